@@ -1,0 +1,68 @@
+#pragma once
+// The shape of a form as data: the form's own properties and a table of its
+// controls. Every backend builds its widgets from these tables, so a layout
+// is written once, in twips, and nowhere else.
+#include <cstdint>
+#include <span>
+#include <string_view>
+
+namespace cindrel {
+
+// Colours as the forms write them: 0x00BBGGRR (a Windows COLORREF).
+using Colour = std::uint32_t;
+constexpr std::uint8_t redOf(Colour c) { return std::uint8_t(c & 0xFF); }
+constexpr std::uint8_t greenOf(Colour c) { return std::uint8_t((c >> 8) & 0xFF); }
+constexpr std::uint8_t blueOf(Colour c) { return std::uint8_t((c >> 16) & 0xFF); }
+
+constexpr int kTwipsPerInch = 1440;
+// Twips to pixels at a logical resolution (15 twips a pixel at 96 DPI).
+constexpr int twipsToPixels(int twips, int dpi) {
+    const long long scaled = (long long)twips * dpi;
+    return int((scaled + (scaled >= 0 ? kTwipsPerInch / 2 : -kTwipsPerInch / 2)) / kTwipsPerInch);
+}
+
+enum class ControlKind { Label, Frame, CheckBox, TextBox, Button };
+enum class Align { Left, Centre };
+enum class ButtonRole { None, Default, Cancel };
+enum class FormBorder { FixedSingle, Sizable };
+
+struct Font {
+    std::string_view face;  // empty: the form's font
+    double points = 0;      // 0: the form's size
+    bool bold = false;
+};
+
+struct ControlSpec {
+    ControlKind kind;
+    std::string_view name;
+    int left, top, width, height;  // twips, relative to the container
+    std::string_view caption;      // caption or initial text; '&' marks an access key
+    std::string_view container;    // the frame holding it; empty: the form
+    Colour back = 0;
+    Colour fore = 0;
+    bool transparent = true;       // false: `back` is painted
+    bool hasFore = false;          // false: the form's text colour
+    Font font = {};
+    bool border = false;           // a single line border (labels)
+    Align align = Align::Left;
+    bool wordWrap = true;          // labels
+    int tabIndex = -1;             // -1: not a tab stop
+    ButtonRole role = ButtonRole::None;
+    int initialValue = 0;          // check boxes: 1 ticked
+};
+
+struct FormSpec {
+    std::string_view name;
+    std::string_view caption;
+    FormBorder border;
+    bool controlBox;     // a close box in the title bar
+    bool showInTaskbar;
+    int width, height;   // twips, the whole window
+    Colour back;
+    Colour fore;
+    Font font;           // the form's default font
+    std::string_view firstFocus;
+    std::span<const ControlSpec> controls;
+};
+
+}  // namespace cindrel

@@ -1,0 +1,93 @@
+#include "memory_platform.h"
+
+#include <deque>
+
+#include "settings/settings.h"
+
+namespace cindrel {
+
+namespace {
+
+class MemorySaverWindow final : public SaverWindow {
+public:
+    MemorySaverWindow(MemoryPlatform& platform, SaverInput& input) : platform_(platform), input_(input) {}
+    ~MemorySaverWindow() override { platform_.finalFrame = back_; }
+
+    void coverScreen() override { back_ = Image(platform_.desktop.width(), platform_.desktop.height()); }
+    Image& backImage() override { return back_; }
+    void snapshotDesktop() override {
+        copy(back_, 0, 0, back_.width(), back_.height(), platform_.desktop, 0, 0, Rule::Copy);
+    }
+    void show() override {
+        platform_.saverShown = true;
+        // As a real window does when it appears under the pointer.
+        if (platform_.pointer) pending_.push_back({0, ScriptedInput::Kind::Move, platform_.pointer->first,
+                                                   platform_.pointer->second});
+    }
+    void present(const Rect& changed) override { platform_.presents.push_back(changed); }
+    void yield() override {
+        const long long n = ++platform_.yields;
+        for (const ScriptedInput& event : platform_.script)
+            if (event.atYield == n) pending_.push_back(event);
+        if (n >= platform_.yieldLimit) pending_.push_back({0, ScriptedInput::Kind::Key});
+        while (!pending_.empty()) {
+            const ScriptedInput event = pending_.front();
+            pending_.pop_front();
+            switch (event.kind) {
+                case ScriptedInput::Kind::Key: input_.keyDown(); break;
+                case ScriptedInput::Kind::Click: input_.click(); break;
+                case ScriptedInput::Kind::Move: input_.mouseMove(event.x, event.y); break;
+            }
+        }
+    }
+
+private:
+    MemoryPlatform& platform_;
+    SaverInput& input_;
+    Image back_;
+    std::deque<ScriptedInput> pending_;
+};
+
+}  // namespace
+
+MemoryPlatform::MemoryPlatform(Image picture) : desktop(std::move(picture)) {}
+MemoryPlatform::~MemoryPlatform() = default;
+
+std::unique_ptr<SaverWindow> MemoryPlatform::createSaverWindow(SaverInput& input) {
+    return std::make_unique<MemorySaverWindow>(*this, input);
+}
+
+void MemoryPlatform::setScreenSaveActive(bool on) {
+    active = on;
+    activeCalls.push_back(on);
+}
+
+void MemoryPlatform::messageBox(std::string_view text, int style, std::string_view title) {
+    messages.push_back({std::string(text), style, std::string(title)});
+    if (onMessage) onMessage(messages.back());
+}
+
+std::string MemoryPlatform::get(std::string_view application, std::string_view section,
+                                std::string_view key, std::string_view fallback) {
+    const auto it = store.find({std::string(application), std::string(section), std::string(key)});
+    return it == store.end() ? std::string(fallback) : it->second;
+}
+
+void MemoryPlatform::put(std::string_view application, std::string_view section, std::string_view key,
+                         std::string_view text) {
+    store[{std::string(application), std::string(section), std::string(key)}] = std::string(text);
+    writes.push_back(std::string(application) + "/" + std::string(section) + "/" + std::string(key) + "=" +
+                     std::string(text));
+}
+
+void MemoryPlatform::putSetting(std::string_view key, std::string_view text) {
+    store[{std::string(keys::kApplication), std::string(keys::kSection), std::string(key)}] = std::string(text);
+}
+
+std::optional<std::string> MemoryPlatform::setting(std::string_view key) const {
+    const auto it = store.find({std::string(keys::kApplication), std::string(keys::kSection), std::string(key)});
+    if (it == store.end()) return std::nullopt;
+    return it->second;
+}
+
+}  // namespace cindrel

@@ -1,0 +1,94 @@
+#pragma once
+// The in-memory backend: a fixed desktop picture, a settings store in a map,
+// input scripted by yield number, and everything the program does recorded.
+// Tests and tools drive the whole program through it; it never waits.
+//
+// Implements: System (recorded), SettingsStore (map, writes logged in order),
+// SaverWindow (back image, presents, yields, scripted input), forms (memory_forms.cpp).
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "platform/platform.h"
+
+namespace cindrel {
+
+struct ScriptedInput {
+    enum class Kind { Key, Click, Move };
+    int atYield;  // delivered during this yield, counting from 1 over the whole run
+    Kind kind;
+    int x = 0, y = 0;
+};
+
+struct RecordedMessage {
+    std::string text;
+    int style;
+    std::string title;
+};
+
+class MemoryForm;
+
+class MemoryPlatform final : public Platform, public System, public SettingsStore {
+public:
+    explicit MemoryPlatform(Image desktop = Image(640, 480, kWhite));
+    ~MemoryPlatform() override;
+
+    // What the program is given.
+    std::string arguments;
+    std::uint64_t seed = 1;
+    bool active = true;                 // screen-saver activation
+    std::optional<std::pair<int, int>> pointer = std::pair{100, 100};  // reported when the saver window shows
+    std::vector<ScriptedInput> script;
+    long long yieldLimit = 50'000'000;  // a key is delivered then, so a test without a stop still ends
+    int dpi = 96;
+    int screenWidthPixels = 1024, screenHeightPixels = 768;  // for placing forms
+    Image desktop;
+
+    // What the program did.
+    std::map<std::tuple<std::string, std::string, std::string>, std::string> store;
+    std::vector<std::string> writes;    // "application/section/key=text", in order
+    std::vector<bool> activeCalls;      // every setScreenSaveActive
+    int cursorCount = 0;                // ShowCursor's display count
+    int beeps = 0;
+    std::vector<RecordedMessage> messages;
+    std::vector<Rect> presents;
+    long long yields = 0;
+    bool saverShown = false;
+    Image finalFrame;                   // the back image when the saver window closed
+    // Called for each message box, to let a test act while it is "open".
+    std::function<void(const RecordedMessage&)> onMessage;
+
+    // Platform
+    System& system() override { return *this; }
+    SettingsStore& settings() override { return *this; }
+    std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
+    std::unique_ptr<Form> loadForm(const FormSpec& spec, FormEvents& events) override;
+    int screenWidthTwips() override { return screenWidthPixels * kTwipsPerInch / dpi; }
+    int screenHeightTwips() override { return screenHeightPixels * kTwipsPerInch / dpi; }
+
+    // System
+    std::string commandLine() override { return arguments; }
+    bool screenSaveActive() override { return active; }
+    void setScreenSaveActive(bool on) override;
+    void showCursor(bool show) override { cursorCount += show ? 1 : -1; }
+    void beep() override { ++beeps; }
+    void messageBox(std::string_view text, int style, std::string_view title) override;
+    std::uint64_t clockSeed() override { return seed; }
+
+    // SettingsStore
+    std::string get(std::string_view application, std::string_view section, std::string_view key,
+                    std::string_view fallback) override;
+    void put(std::string_view application, std::string_view section, std::string_view key,
+             std::string_view text) override;
+
+    // Convenience for tests: the primary settings.
+    void putSetting(std::string_view key, std::string_view text);
+    std::optional<std::string> setting(std::string_view key) const;
+};
+
+}  // namespace cindrel

@@ -1,0 +1,55 @@
+#pragma once
+// The animation: a loop of passes, each sending the ball once across the
+// screen a step at a time. Passes 1 to 12 are straight lines from an edge
+// (SensyBall); 13 and 14 are the random walk (CrazyBall).
+#include <cstdint>
+
+#include "saver/image.h"
+#include "saver/random.h"
+#include "saver/sprites.h"
+#include "settings/settings.h"
+
+namespace cindrel {
+
+class SaverWindow;
+
+class PassLoop {
+public:
+    PassLoop(SaverWindow& window, SpriteSet& sprites, Random& random,
+             const SaverSettings& settings, std::int16_t& stopRequested);
+
+    // Runs passes until a stop is asked for; each pass ends with the final erase.
+    void run();
+
+    // Draws the next pass number (never the previous one) and starts it.
+    int nextPassMode();
+    // Runs one pass from its start position until it ends or a stop is asked for.
+    void runPass(int mode);
+    // Puts the saved background back, up to a pixel off; not presented on its own.
+    void erase();
+
+    std::int16_t BallX = 0, BallY = 0;
+    std::int16_t Speed;
+    int ModeCount;
+    int PassMode = 0;
+    int PreviousMode = 0;
+    bool FirstStep = true;
+
+private:
+    void straightPass(int mode);
+    void crazyPass();
+    // The common tail of a step: save the background, draw, present.
+    void drawStep();
+    float W() const;
+    float H() const;
+
+    SaverWindow& window_;
+    Image& back_;
+    SpriteSet& sprites_;
+    Random& random_;
+    const SaverSettings& settings_;
+    std::int16_t& StopRequested;
+    Rect changed_;  // drawn since the last present
+};
+
+}  // namespace cindrel

@@ -1,0 +1,50 @@
+#include "saver/saver_window.h"
+
+#include "saver/pass_loop.h"
+#include "saver/random.h"
+#include "saver/sprites.h"
+#include "settings/settings.h"
+
+namespace cindrel {
+
+SaverRun::SaverRun(Platform& platform, SpriteHolder& sprites)
+    : platform_(platform), sprites_(sprites) {}
+
+SaverRun::~SaverRun() = default;
+
+void SaverRun::show() {
+    window_ = platform_.createSaverWindow(*this);
+    load();
+}
+
+void SaverRun::unload() { window_.reset(); }
+
+void SaverRun::load() {
+    // Key preview and pixel coordinates are how every backend works already.
+    Random random(platform_.system().clockSeed());
+    const SaverSettings settings = readSaverSettings(platform_.settings());
+    window_->coverScreen();
+    // The window is not visible yet, so the snapshot is the desktop as it was.
+    window_->snapshotDesktop();
+    window_->show();
+    PassLoop loop(*window_, sprites_.get(), random, settings, StopRequested);
+    loop.run();
+}
+
+void SaverRun::keyDown() { StopRequested = -1; }
+
+void SaverRun::click() { StopRequested = -1; }
+
+void SaverRun::mouseMove(int x, int y) {
+    if (anchorX_ == 0 && anchorY_ == 0) {
+        anchorX_ = x;
+        anchorY_ = y;
+        return;
+    }
+    if (x > anchorX_ + 5 || x < anchorX_ - 5 || y > anchorY_ + 5 || y < anchorY_ - 5) {
+        StopRequested = -1;
+        anchorX_ = anchorY_ = 0;
+    }
+}
+
+}  // namespace cindrel

@@ -1,0 +1,27 @@
+#include "settings/settings.h"
+
+#include "platform/platform.h"
+#include "settings/conversions.h"
+
+namespace cindrel {
+
+std::int16_t clampSpeed(std::int16_t speed) {
+    if (speed < 1) return 1;
+    if (speed > 10) return 9;
+    return speed;
+}
+
+SaverSettings readSaverSettings(SettingsStore& store) {
+    const auto read = [&](std::string_view key) {
+        return store.get(keys::kApplication, keys::kSection, key, keys::kDefault);
+    };
+    SaverSettings s;
+    s.sensy = leadingNumber(read(keys::kSensy));
+    s.crazy = leadingNumber(read(keys::kCrazy));
+    s.speed = clampSpeed(nearest16(leadingNumber(read(keys::kSpeed))));
+    return s;
+}
+
+std::int16_t dialogInteger(std::string_view text) { return nearest16(leadingNumber(text)); }
+
+}  // namespace cindrel

@@ -1,0 +1,57 @@
+#include "startup/startup.h"
+
+#include <cctype>
+
+#include "dialogs/dialogs.h"
+#include "platform/platform.h"
+#include "saver/saver_window.h"
+#include "saver/sprites.h"
+
+namespace cindrel {
+
+Command parseCommand(std::string_view text) {
+    std::string head(text.substr(0, 2));
+    for (char& c : head) c = char(std::toupper(static_cast<unsigned char>(c)));
+    if (head == "/P") return Command::Preview;
+    if (head == "/A") return Command::Password;
+    if (head == "/C") return Command::Configure;
+    if (head == "/S") return Command::Run;
+    return Command::None;
+}
+
+int startup(Platform& platform) {
+    System& system = platform.system();
+    // Activation is off while the program runs. The saver run switches it on
+    // when it ends; every other path puts back what it found, so configuring
+    // or previewing never leaves screen saving disabled.
+    const bool activeAtStart = system.screenSaveActive();
+    system.setScreenSaveActive(false);
+
+    SpriteHolder frmPic;
+    const Command command = parseCommand(system.commandLine());
+    switch (command) {
+        case Command::Password:
+            system.messageBox(kPasswordMessage, kStyleInformation, kSetupTitle);
+            break;
+        case Command::Configure:
+            showSetupDialog(platform);
+            break;
+        case Command::Run: {
+            system.showCursor(false);
+            SaverRun frmCindrel(platform, frmPic);
+            frmCindrel.show();
+            frmCindrel.unload();
+            system.showCursor(true);
+            system.setScreenSaveActive(true);
+            break;
+        }
+        case Command::Preview:
+        case Command::None:
+            break;
+    }
+    if (command != Command::Run) system.setScreenSaveActive(activeAtStart);
+    frmPic.unload();
+    return 0;
+}
+
+}  // namespace cindrel
