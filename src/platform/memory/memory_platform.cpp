@@ -20,11 +20,15 @@ public:
     }
     void show() override {
         platform_.saverShown = true;
+        platform_.cursorAtSaverShow = platform_.cursorCount;
         // As a real window does when it appears under the pointer.
         if (platform_.pointer) pending_.push_back({0, ScriptedInput::Kind::Move, platform_.pointer->first,
                                                    platform_.pointer->second});
     }
-    void present(const Rect& changed) override { platform_.presents.push_back(changed); }
+    void present(const Rect& changed) override {
+        platform_.presents.push_back(changed);
+        if (platform_.recordFrames) platform_.frames.push_back(back_);
+    }
     void yield() override {
         const long long n = ++platform_.yields;
         for (const ScriptedInput& event : platform_.script)

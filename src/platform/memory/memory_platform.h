@@ -57,8 +57,11 @@ public:
     int beeps = 0;
     std::vector<RecordedMessage> messages;
     std::vector<Rect> presents;
+    bool recordFrames = false;          // keep a copy of the back image at every present
+    std::vector<Image> frames;
     long long yields = 0;
     bool saverShown = false;
+    int cursorAtSaverShow = 0;          // the display count when the saver window showed
     Image finalFrame;                   // the back image when the saver window closed
     // Called for each message box, to let a test act while it is "open".
     std::function<void(const RecordedMessage&)> onMessage;

@@ -1,0 +1,68 @@
+// The start-up procedure over the memory backend: which switch does what, and
+// the screen-saver and cursor switches around it.
+#include <gtest/gtest.h>
+
+#include "platform/memory/memory_platform.h"
+#include "startup/startup.h"
+
+namespace cindrel {
+namespace {
+
+TEST(Startup, DispatchOnTheFirstTwoCharacters) {
+    const struct {
+        const char* arguments;
+        bool runs;
+        bool password;
+    } cases[] = {
+        {"/s", true, false}, {"/S", true, false}, {"/S 123", true, false}, {"/sabc", true, false},
+        {"/a", false, true}, {"/A 99", false, true},
+        {"/p", false, false}, {"/p 123", false, false}, {"/P:55", false, false},
+        {"/c:1234", false, false}, {"/C", false, false}, {"/c 99", false, false},
+        {"", false, false}, {"-s", false, false}, {"s", false, false}, {"/", false, false},
+        {" /s", false, false}, {"/x", false, false},
+    };
+    for (const auto& c : cases) {
+        for (const bool activeAtStart : {true, false}) {
+            SCOPED_TRACE(std::string("\"") + c.arguments + "\", activation " + (activeAtStart ? "on" : "off"));
+            MemoryPlatform p(Image(64, 48, kWhite));
+            p.arguments = c.arguments;
+            p.active = activeAtStart;
+            p.script = {{3, ScriptedInput::Kind::Key}};
+            EXPECT_EQ(startup(p), 0);
+
+            EXPECT_EQ(p.saverShown, c.runs);
+            ASSERT_FALSE(p.activeCalls.empty());
+            EXPECT_FALSE(p.activeCalls.front());  // off at every start
+            // A run switches activation on; every other path puts back what it found.
+            EXPECT_EQ(p.active, c.runs ? true : activeAtStart);
+            EXPECT_EQ(p.cursorCount, 0);
+            if (c.password) {
+                ASSERT_EQ(p.messages.size(), 1u);
+                EXPECT_EQ(p.messages[0].text, "Cindrel Screen saver does not have a password facility.");
+                EXPECT_EQ(p.messages[0].style, 64);
+                EXPECT_EQ(p.messages[0].title, "Cindrel Setup");
+            } else {
+                EXPECT_TRUE(p.messages.empty());
+            }
+            if (!c.runs) {
+                EXPECT_TRUE(p.presents.empty());
+            }
+            EXPECT_TRUE(p.writes.empty());
+        }
+    }
+}
+
+TEST(Startup, RunHidesTheCursorWhileTheWindowShowsAndRestoresEverything) {
+    MemoryPlatform p(Image(64, 48, kWhite));
+    p.arguments = "/s";
+    p.cursorCount = 0;
+    p.script = {{2, ScriptedInput::Kind::Click}};
+    startup(p);
+    EXPECT_EQ(p.cursorAtSaverShow, -1);
+    EXPECT_EQ(p.cursorCount, 0);
+    EXPECT_EQ(p.activeCalls, (std::vector<bool>{false, true}));
+    EXPECT_EQ(p.presents.size(), 2u);  // stopped after the step of the click
+}
+
+}  // namespace
+}  // namespace cindrel
