@@ -1,0 +1,54 @@
+// Animation steps per second over the memory backend, at two screen sizes:
+// the cost of a step must not grow with the screen.
+#include <benchmark/benchmark.h>
+
+#include "platform/memory/memory_platform.h"
+#include "saver/pass_loop.h"
+#include "saver/random.h"
+#include "saver/sprites.h"
+
+namespace {
+
+using namespace cindrel;
+
+struct Stop final : SaverInput {
+    void keyDown() override {}
+    void click() override {}
+    void mouseMove(int, int) override {}
+};
+
+void passSteps(benchmark::State& state) {
+    const int width = int(state.range(0)), height = int(state.range(1)), mode = int(state.range(2));
+    MemoryPlatform platform(Image(width, height, rgb(90, 140, 200)));
+    platform.presents.reserve(1 << 20);
+    Stop input;
+    auto window = platform.createSaverWindow(input);
+    window->coverScreen();
+    window->snapshotDesktop();
+    SpriteSet sprites;
+    Random random(1);
+    const SaverSettings settings{1, 1, 1};
+    std::int16_t stop = 0;
+    PassLoop loop(*window, sprites, random, settings, stop);
+    long long steps = 0;
+    for (auto _ : state) {
+        platform.presents.clear();
+        loop.runPass(mode);
+        loop.erase();
+        steps += static_cast<long long>(platform.presents.size());
+    }
+    state.SetItemsProcessed(steps);
+    state.counters["steps/s"] = benchmark::Counter(double(steps), benchmark::Counter::kIsRate);
+}
+
+// Pass 1 (left to right) and pass 13 (the random walk) at 640 x 480 and 3840 x 2160.
+BENCHMARK(passSteps)
+    ->ArgNames({"w", "h", "pass"})
+    ->Args({640, 480, 1})
+    ->Args({3840, 2160, 1})
+    ->Args({640, 480, 13})
+    ->Args({3840, 2160, 13});
+
+}  // namespace
+
+BENCHMARK_MAIN();
