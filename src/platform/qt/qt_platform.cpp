@@ -1,0 +1,40 @@
+#include "qt_platform.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <cmath>
+
+#include "qt_forms.h"
+#include "qt_saver_window.h"
+
+namespace cindrel::qt {
+
+namespace {
+
+int toTwips(int pixels, qreal dpi) {
+    return int(std::lround(pixels * qreal(kTwipsPerInch) / (dpi > 0 ? dpi : 96)));
+}
+
+}  // namespace
+
+QtPlatform::QtPlatform(std::string arguments) : system_(std::move(arguments)) {}
+
+std::unique_ptr<SaverWindow> QtPlatform::createSaverWindow(SaverInput& input) {
+    return cindrel::qt::createSaverWindow(input);
+}
+
+std::unique_ptr<Form> QtPlatform::loadForm(const FormSpec& spec, FormEvents& events) {
+    return cindrel::qt::loadForm(spec, events);
+}
+
+int QtPlatform::screenWidthTwips() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? toTwips(screen->geometry().width(), screen->logicalDotsPerInchX()) : 0;
+}
+
+int QtPlatform::screenHeightTwips() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? toTwips(screen->geometry().height(), screen->logicalDotsPerInchY()) : 0;
+}
+
+}  // namespace cindrel::qt

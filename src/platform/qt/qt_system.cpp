@@ -1,0 +1,47 @@
+#include "qt_system.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QMessageBox>
+#include <QString>
+#include <chrono>
+
+#include "qt_termination.h"
+
+namespace cindrel::qt {
+
+namespace {
+
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+}  // namespace
+
+QtSystem::QtSystem(std::string arguments)
+    : arguments_(std::move(arguments)),
+      // Offscreen runs (tests of the forms) have no X server to switch.
+      screenSaver_(QGuiApplication::platformName() == QLatin1String("xcb")) {}
+
+void QtSystem::showCursor(bool show) {
+    const bool hiddenBefore = cursorCount_ < 0;
+    cursorCount_ += show ? 1 : -1;
+    const bool hiddenNow = cursorCount_ < 0;
+    if (hiddenNow && !hiddenBefore) QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+    if (!hiddenNow && hiddenBefore) QGuiApplication::restoreOverrideCursor();
+}
+
+void QtSystem::beep() { QApplication::beep(); }
+
+void QtSystem::messageBox(std::string_view text, int style, std::string_view title) {
+    // A box asked for after the program was told to end is closed at once.
+    if (terminationRequested()) return;
+    const QMessageBox::Icon icon =
+        style == kStyleExclamation ? QMessageBox::Warning : QMessageBox::Information;
+    QMessageBox box(icon, toQString(title), toQString(text), QMessageBox::Ok);
+    box.exec();
+}
+
+std::uint64_t QtSystem::clockSeed() {
+    return std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+}  // namespace cindrel::qt

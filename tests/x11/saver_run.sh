@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# cindrel /s covers the screen with the desktop as it was, the ball moving over
+# it, holds keyboard and pointer with the cursor hidden and the X screen saver
+# off; a key ends it and leaves everything as it found it.
+source "$(dirname "$0")/lib.sh" "$@"
+
+start_xvfb
+set_picture
+xset s 600
+# SensyBall only, fast: the ball is always on the screen and moves far between shots.
+settings ColorA=1 ColorB=0 ColorE=9
+
+start_saver
+geometry=$(xwininfo -name Cindrel | awk '/Absolute upper-left X|Absolute upper-left Y|Width|Height|Override/ { printf "%s ", $NF }')
+[[ $geometry == "0 0 $WIDTH $HEIGHT yes " ]] || fail "saver window geometry (x y width height override): $geometry"
+[[ $(timeout_now) == 0 ]] || fail "screen-saver timeout $(timeout_now) during the run, expected 0"
+[[ $("$PROBE" grab || true) == "keyboard held, pointer held" ]] || fail "during the run: $("$PROBE" grab)"
+[[ $("$PROBE" cursor || true) == "cursor blank" ]] || fail "during the run: $("$PROBE" cursor)"
+pass "full screen, above the window manager, grabs held, cursor hidden, screen saver off"
+
+# The ball moves: two shots differ, but only a little, and most of the screen
+# is still the picture (smear and ash stay near the ball's track).
+shot "$work/one.rgb"
+wait_for 100 changed_since "$work/one.rgb" || fail "the ball does not move"
+shot "$work/two.rgb"
+moved=$(differing "$work/one.rgb" "$work/two.rgb")
+kept=$(differing "$work/before.rgb" "$work/two.rgb")
+pixels=$((WIDTH * HEIGHT))
+((moved > 0 && moved < pixels / 100)) || fail "$moved pixels changed between two shots"
+((kept < pixels / 50)) || fail "$kept pixels differ from the picture"
+pass "ball moves ($moved pixels changed between shots, $kept differ from the picture)"
+
+xdotool key a
+wait_exit 5
+[[ $status == 0 ]] || fail "after a key: status $status"
+expect_restored 600
+pass "a key ends it; desktop, timeout, grabs and cursor as before"

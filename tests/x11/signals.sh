@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# SIGTERM, SIGINT and SIGHUP end a run as a key does: status 0, promptly, and
+# nothing left behind (desktop, screen-saver timeout, grabs, cursor). During
+# the password message, SIGTERM closes it and the program ends the same way.
+source "$(dirname "$0")/lib.sh" "$@"
+
+start_xvfb
+set_picture
+xset s 600
+settings ColorA=1 ColorB=0 ColorE=9
+
+for signal in TERM INT HUP; do
+    start_saver
+    kill -s "$signal" "$cindrel_pid"
+    wait_exit 3
+    [[ $status == 0 ]] || fail "SIG$signal during a run: status $status"
+    expect_restored 600
+    pass "SIG$signal ends a run with status 0, everything put back"
+done
+
+start_cindrel /a
+wait_for 200 xdotool search --name '^Cindrel Setup$' >/dev/null || fail "no message box"
+[[ $(timeout_now) == 0 ]] || fail "screen-saver timeout $(timeout_now) while the box is up, expected 0"
+kill -s TERM "$cindrel_pid"
+wait_exit 3
+[[ $status == 0 ]] || fail "SIGTERM during the message box: status $status"
+[[ $(timeout_now) == 600 ]] || fail "screen-saver timeout $(timeout_now) after SIGTERM, expected 600"
+pass "SIGTERM closes the message box; status 0, timeout put back"
