@@ -1,0 +1,540 @@
+// Forms on Win32.
+//  - the form: a dialog from an empty in-memory template (DefDlgProc gives Tab
+//    order, focus keeping and default-button looks), sized from its table in
+//    twips at the screen's logical DPI; caption, close box only with a control
+//    box, resizable frame when sizable, in the taskbar only when the table says
+//  - controls: STATIC (labels), BUTTON (push buttons, check boxes, group boxes
+//    for frames) and EDIT, all children of the form at their frame's offset;
+//    tab stops in tab order, frames beneath what they hold
+//  - colours: WM_CTLCOLORDLG/STATIC/EDIT/BTN from the table; fonts per control,
+//    falling back to the form's
+//  - events: BN_CLICKED -> click, EN_CHANGE -> change, EN_SETFOCUS and
+//    WM_SETFOCUS -> gotFocus, WM_CHAR -> keyPress (controls are subclassed)
+//  - setValue fires click when the value changes; setText fires change once
+//  - showModal: disables the owner, runs its own loop with IsDialogMessage for
+//    Tab and access keys; Enter presses the focused push button, else the
+//    default one; Esc the cancel one; neither does anything without them
+#include "win32_forms.h"
+
+#include <commctrl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+
+namespace cindrel::win32 {
+
+FormStack::~FormStack() {
+    if (hiddenOwner_) DestroyWindow(hiddenOwner_);
+}
+
+HWND FormStack::hiddenOwner(HINSTANCE instance) {
+    if (!hiddenOwner_)
+        hiddenOwner_ = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr,
+                                       instance, nullptr);
+    return hiddenOwner_;
+}
+
+namespace {
+
+int logicalDpi(int axis) {
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, axis);
+    ReleaseDC(nullptr, screen);
+    return dpi > 0 ? dpi : 96;
+}
+
+constexpr int kFirstControlId = 100;
+
+struct Control;
+class Win32Form;
+
+struct Control {
+    const ControlSpec* spec = nullptr;
+    Win32Form* form = nullptr;
+    HWND hwnd = nullptr;
+    int id = 0;
+    HBRUSH brush = nullptr;  // its own background, when it paints one
+};
+
+class Win32Form final : public Form {
+public:
+    Win32Form(HINSTANCE instance, FormStack& forms, const FormSpec& spec, FormEvents& events);
+    ~Win32Form() override;
+
+    void move(int leftTwips, int topTwips) override;
+    int value(std::string_view checkBox) override;
+    void setValue(std::string_view checkBox, int value) override;
+    std::string text(std::string_view control) override;
+    void setText(std::string_view textBox, std::string_view text) override;
+    bool enabled(std::string_view control) override;
+    void setEnabled(std::string_view control, bool on) override;
+    void setFocus(std::string_view control) override;
+    void setSelection(std::string_view textBox, int start, int length) override;
+    void showModal() override;
+    void close() override;
+
+private:
+    static INT_PTR CALLBACK dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR data);
+    INT_PTR handle(UINT message, WPARAM wParam, LPARAM lParam);
+    INT_PTR colours(UINT message, HDC dc, HWND control);
+    void command(int id, int code);
+    bool handleKey(const MSG& message);
+    void press(const Control& button);
+    void focus(HWND control);
+
+    void createControls(HINSTANCE instance);
+    POINT origin(const ControlSpec& control) const;
+    HFONT font(const Font& wanted);
+    Control* find(std::string_view name);
+    Control* find(HWND hwnd);
+    Control* withRole(ButtonRole role);
+
+    const FormSpec& spec_;
+    FormEvents& events_;
+    FormStack& forms_;
+    HWND hwnd_ = nullptr;
+    int dpiX_, dpiY_;
+    HBRUSH back_;
+    std::vector<Control> controls_;
+    struct CachedFont {
+        std::string face;
+        double points;
+        bool bold;
+        HFONT font;
+    };
+    std::vector<CachedFont> fonts_;
+    bool modal_ = false;
+    bool closed_ = false;
+    int changeMuted_ = 0;
+    HWND pendingFocus_ = nullptr;
+};
+
+Win32Form::Win32Form(HINSTANCE instance, FormStack& forms, const FormSpec& spec,
+                     FormEvents& events)
+    : spec_(spec),
+      events_(events),
+      forms_(forms),
+      dpiX_(logicalDpi(LOGPIXELSX)),
+      dpiY_(logicalDpi(LOGPIXELSY)),
+      back_(CreateSolidBrush(spec.back)) {
+    DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+    if (spec.controlBox) style |= WS_SYSMENU;
+    if (spec.border == FormBorder::Sizable) style |= WS_THICKFRAME;
+    const DWORD exStyle = spec.showInTaskbar ? WS_EX_APPWINDOW : 0;
+    // DLGTEMPLATE with no controls, then empty menu, class and title.
+    std::vector<WORD> tmpl = {LOWORD(style), HIWORD(style), LOWORD(exStyle), HIWORD(exStyle),
+                              0, 0, 0, 0, 0, 0, 0, 0};
+    // An owned window stays above its owner and out of the taskbar.
+    HWND owner = forms_.top();
+    if (!owner && !spec.showInTaskbar) owner = forms_.hiddenOwner(instance);
+    CreateDialogIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner,
+                               dialogProc, reinterpret_cast<LPARAM>(this));
+    if (!hwnd_) return;
+    SetWindowTextA(hwnd_, std::string(spec.caption).c_str());
+    SendMessageA(hwnd_, WM_SETFONT, WPARAM(font(spec.font)), FALSE);
+    SetWindowPos(hwnd_, nullptr, 0, 0, twipsToPixels(spec.width, dpiX_),
+                 twipsToPixels(spec.height, dpiY_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    createControls(instance);
+}
+
+Win32Form::~Win32Form() {
+    if (hwnd_) DestroyWindow(hwnd_);
+    for (Control& c : controls_)
+        if (c.brush) DeleteObject(c.brush);
+    for (CachedFont& f : fonts_) DeleteObject(f.font);
+    DeleteObject(back_);
+}
+
+POINT Win32Form::origin(const ControlSpec& control) const {
+    // A control sits inside its frame, and the frame perhaps inside another.
+    POINT at{control.left, control.top};
+    std::string_view container = control.container;
+    for (std::size_t depth = 0; !container.empty() && depth < spec_.controls.size(); ++depth) {
+        const auto frame = std::find_if(spec_.controls.begin(), spec_.controls.end(),
+                                        [&](const ControlSpec& c) { return c.name == container; });
+        if (frame == spec_.controls.end()) break;
+        at.x += frame->left;
+        at.y += frame->top;
+        container = frame->container;
+    }
+    return at;
+}
+
+void Win32Form::createControls(HINSTANCE instance) {
+    const std::size_t count = spec_.controls.size();
+    controls_.resize(count);
+    // Z-order is tab order for the dialog manager, and a frame must lie beneath
+    // its contents: tab stops first by tab index, then the rest, frames last
+    // with the innermost above the ones holding them.
+    const auto depth = [&](const ControlSpec& c) {
+        int d = 0;
+        for (std::string_view in = c.container; !in.empty() && d < int(count); ++d) {
+            const auto up = std::find_if(spec_.controls.begin(), spec_.controls.end(),
+                                         [&](const ControlSpec& x) { return x.name == in; });
+            if (up == spec_.controls.end()) break;
+            in = up->container;
+        }
+        return d;
+    };
+    std::vector<std::size_t> order(count);
+    for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    const auto rank = [&](std::size_t i) {
+        const ControlSpec& c = spec_.controls[i];
+        if (c.kind == ControlKind::Frame) return std::pair{2, -depth(c)};
+        if (c.tabIndex >= 0) return std::pair{0, c.tabIndex};
+        return std::pair{1, 0};
+    };
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
+
+    for (std::size_t i : order) {
+        const ControlSpec& s = spec_.controls[i];
+        Control& c = controls_[i];
+        c.spec = &s;
+        c.form = this;
+        c.id = kFirstControlId + int(i);
+        // Every control its own group, so arrow keys do not wander between them.
+        DWORD style = WS_CHILD | WS_VISIBLE | WS_CLIPSIBLINGS | WS_GROUP;
+        DWORD exStyle = 0;
+        if (s.tabIndex >= 0) style |= WS_TABSTOP;
+        const char* cls = "BUTTON";
+        switch (s.kind) {
+            case ControlKind::Label:
+                cls = "STATIC";
+                style |= SS_NOTIFY | (s.align == Align::Centre ? SS_CENTER
+                                      : s.wordWrap             ? SS_LEFT
+                                                               : SS_LEFTNOWORDWRAP);
+                if (s.border) style |= WS_BORDER;
+                break;
+            case ControlKind::Frame: style |= BS_GROUPBOX; break;
+            case ControlKind::CheckBox: style |= BS_AUTOCHECKBOX; break;
+            case ControlKind::TextBox:
+                cls = "EDIT";
+                style |= ES_AUTOHSCROLL | (s.align == Align::Centre ? ES_CENTER : ES_LEFT);
+                exStyle |= WS_EX_CLIENTEDGE;
+                break;
+            case ControlKind::Button:
+                style |= s.role == ButtonRole::Default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON;
+                break;
+        }
+        const POINT at = origin(s);
+        c.hwnd = CreateWindowExA(exStyle, cls, std::string(s.caption).c_str(), style,
+                                 twipsToPixels(at.x, dpiX_), twipsToPixels(at.y, dpiY_),
+                                 twipsToPixels(s.width, dpiX_), twipsToPixels(s.height, dpiY_),
+                                 hwnd_, reinterpret_cast<HMENU>(INT_PTR(c.id)), instance, nullptr);
+        if (!c.hwnd) continue;
+        SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        SendMessageA(c.hwnd, WM_SETFONT, WPARAM(font(s.font)), FALSE);
+        if (!s.transparent) c.brush = CreateSolidBrush(s.back);
+        if (s.kind == ControlKind::CheckBox)
+            SendMessageA(c.hwnd, BM_SETCHECK, s.initialValue ? BST_CHECKED : BST_UNCHECKED, 0);
+        if (s.kind == ControlKind::TextBox) SendMessageA(c.hwnd, EM_SETLIMITTEXT, 0, 0);
+        if (s.role == ButtonRole::Default) SendMessageA(hwnd_, DM_SETDEFID, WPARAM(c.id), 0);
+        SetWindowSubclass(c.hwnd, controlProc, 1, reinterpret_cast<DWORD_PTR>(&c));
+    }
+}
+
+HFONT Win32Form::font(const Font& wanted) {
+    // A control that names nothing of its own uses the form's font.
+    const bool own = !wanted.face.empty() || wanted.points > 0 || wanted.bold;
+    const Font& f = own ? wanted : spec_.font;
+    std::string face(f.face.empty() ? spec_.font.face : f.face);
+    double points = f.points > 0 ? f.points : spec_.font.points;
+    if (face.empty()) {
+        LOGFONTA gui{};
+        GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
+        face = gui.lfFaceName;
+    }
+    if (points <= 0) points = 8;
+    for (const CachedFont& c : fonts_)
+        if (c.face == face && c.points == points && c.bold == f.bold) return c.font;
+    HFONT h = CreateFontA(-int(std::lround(points * dpiY_ / 72.0)), 0, 0, 0,
+                          f.bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                          OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                          DEFAULT_PITCH | FF_DONTCARE, face.c_str());
+    fonts_.push_back({face, points, f.bold, h});
+    return h;
+}
+
+Control* Win32Form::find(std::string_view name) {
+    for (Control& c : controls_)
+        if (c.hwnd && c.spec->name == name) return &c;
+    return nullptr;
+}
+
+Control* Win32Form::find(HWND hwnd) {
+    if (!hwnd) return nullptr;
+    for (Control& c : controls_)
+        if (c.hwnd == hwnd) return &c;
+    return nullptr;
+}
+
+Control* Win32Form::withRole(ButtonRole role) {
+    for (Control& c : controls_)
+        if (c.hwnd && c.spec->kind == ControlKind::Button && c.spec->role == role) return &c;
+    return nullptr;
+}
+
+void Win32Form::move(int leftTwips, int topTwips) {
+    SetWindowPos(hwnd_, nullptr, twipsToPixels(leftTwips, dpiX_), twipsToPixels(topTwips, dpiY_),
+                 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+int Win32Form::value(std::string_view checkBox) {
+    const Control* c = find(checkBox);
+    if (!c) return 0;
+    switch (SendMessageA(c->hwnd, BM_GETCHECK, 0, 0)) {
+        case BST_CHECKED: return 1;
+        case BST_INDETERMINATE: return 2;
+        default: return 0;
+    }
+}
+
+void Win32Form::setValue(std::string_view checkBox, int v) {
+    Control* c = find(checkBox);
+    if (!c || c->spec->kind != ControlKind::CheckBox) return;
+    const int wanted = v == 0 ? 0 : v == 2 ? 2 : 1;
+    if (wanted == value(checkBox)) return;
+    // Grey needs the three-state style; a click from grey gives a plain box again.
+    if (wanted == 2) SendMessageA(c->hwnd, BM_SETSTYLE, BS_AUTO3STATE, TRUE);
+    SendMessageA(c->hwnd, BM_SETCHECK,
+                 wanted == 0 ? BST_UNCHECKED : wanted == 2 ? BST_INDETERMINATE : BST_CHECKED, 0);
+    events_.click(c->spec->name);
+}
+
+std::string Win32Form::text(std::string_view control) {
+    const Control* c = find(control);
+    if (!c) return {};
+    std::string t(std::size_t(GetWindowTextLengthA(c->hwnd)) + 1, '\0');
+    t.resize(std::size_t(GetWindowTextA(c->hwnd, t.data(), int(t.size()))));
+    return t;
+}
+
+void Win32Form::setText(std::string_view control, std::string_view text) {
+    Control* c = find(control);
+    if (!c) return;
+    // The edit's own EN_CHANGE is held back: a set text runs the change event
+    // exactly once, after the text is in place, on every system.
+    ++changeMuted_;
+    SetWindowTextA(c->hwnd, std::string(text).c_str());
+    --changeMuted_;
+    if (c->spec->kind == ControlKind::TextBox) events_.change(c->spec->name);
+}
+
+bool Win32Form::enabled(std::string_view control) {
+    const Control* c = find(control);
+    return c && IsWindowEnabled(c->hwnd);
+}
+
+void Win32Form::setEnabled(std::string_view control, bool on) {
+    if (const Control* c = find(control)) EnableWindow(c->hwnd, on ? TRUE : FALSE);
+}
+
+void Win32Form::setFocus(std::string_view control) {
+    const Control* c = find(control);
+    if (!c) return;
+    if (IsWindowVisible(hwnd_))
+        focus(c->hwnd);
+    else
+        pendingFocus_ = c->hwnd;  // given when the form shows
+}
+
+void Win32Form::focus(HWND control) {
+    // Through the dialog manager, so the default button's look follows the focus.
+    SendMessageA(hwnd_, WM_NEXTDLGCTL, WPARAM(control), TRUE);
+}
+
+void Win32Form::setSelection(std::string_view textBox, int start, int length) {
+    if (const Control* c = find(textBox))
+        SendMessageA(c->hwnd, EM_SETSEL, WPARAM(start), LPARAM(start + length));
+}
+
+void Win32Form::showModal() {
+    if (!hwnd_) return;
+    HWND owner = GetWindow(hwnd_, GW_OWNER);
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled) EnableWindow(owner, FALSE);
+    forms_.push(hwnd_);
+    modal_ = true;
+    closed_ = false;
+
+    ShowWindow(hwnd_, SW_SHOWNORMAL);
+    SetForegroundWindow(hwnd_);
+    HWND first = pendingFocus_;
+    if (!first)
+        if (const Control* c = find(spec_.firstFocus)) first = c->hwnd;
+    pendingFocus_ = nullptr;
+    if (first) focus(first);
+
+    MSG message;
+    while (!closed_) {
+        const BOOL got = GetMessageA(&message, nullptr, 0, 0);
+        if (got == 0) {
+            PostQuitMessage(int(message.wParam));  // for the loop outside this one
+            break;
+        }
+        if (got < 0) break;
+        if (handleKey(message) || IsDialogMessageA(hwnd_, &message)) continue;
+        TranslateMessage(&message);
+        DispatchMessageA(&message);
+    }
+
+    modal_ = false;
+    // The owner is enabled again before this form hides, so that it, and not
+    // some other program, becomes the active window.
+    if (ownerWasEnabled) EnableWindow(owner, TRUE);
+    ShowWindow(hwnd_, SW_HIDE);
+    forms_.pop();
+}
+
+void Win32Form::close() {
+    closed_ = true;
+    if (modal_)
+        PostMessageA(hwnd_, WM_NULL, 0, 0);  // wakes the modal loop
+    else
+        ShowWindow(hwnd_, SW_HIDE);
+}
+
+bool Win32Form::handleKey(const MSG& message) {
+    if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
+    if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
+        const Control* focused = find(GetFocus());
+        if (focused && focused->spec->kind == ControlKind::Button)
+            press(*focused);
+        else if (const Control* button = withRole(ButtonRole::Default))
+            press(*button);
+        return true;
+    }
+    if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
+        if (const Control* button = withRole(ButtonRole::Cancel)) press(*button);
+        return true;
+    }
+    if (message.message == WM_CHAR) {
+        // A character typed on a button is its key press, not an access key.
+        const Control* c = find(message.hwnd);
+        if (c && (c->spec->kind == ControlKind::Button || c->spec->kind == ControlKind::CheckBox)) {
+            DispatchMessageA(&message);
+            return true;
+        }
+    }
+    return false;
+}
+
+void Win32Form::press(const Control& button) {
+    if (!IsWindowEnabled(button.hwnd) || !IsWindowVisible(button.hwnd)) return;
+    SendMessageA(hwnd_, WM_COMMAND, MAKEWPARAM(button.id, BN_CLICKED), LPARAM(button.hwnd));
+}
+
+INT_PTR CALLBACK Win32Form::dialogProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_INITDIALOG) {
+        auto* self = reinterpret_cast<Win32Form*>(lParam);
+        self->hwnd_ = hwnd;
+        SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+        return FALSE;  // the focus is given when the form shows
+    }
+    auto* self = reinterpret_cast<Win32Form*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+    if (!self) return FALSE;
+    if (message == WM_NCDESTROY) {
+        SetWindowLongPtrA(hwnd, DWLP_USER, 0);
+        self->hwnd_ = nullptr;
+        return FALSE;
+    }
+    return self->handle(message, wParam, lParam);
+}
+
+INT_PTR Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(back_);
+        case WM_CTLCOLORSTATIC:
+        case WM_CTLCOLOREDIT:
+        case WM_CTLCOLORBTN:
+            return colours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_COMMAND:
+            if (lParam) command(LOWORD(wParam), HIWORD(wParam));
+            return TRUE;
+        case WM_CLOSE:
+            // Only a form with a control box has a close box to close it by.
+            if (spec_.controlBox) close();
+            return TRUE;
+    }
+    return FALSE;
+}
+
+INT_PTR Win32Form::colours(UINT message, HDC dc, HWND hwnd) {
+    const Control* c = find(hwnd);
+    if (!c) return FALSE;
+    const ControlSpec& s = *c->spec;
+    if (s.kind == ControlKind::TextBox) {
+        // A text box keeps the window colours unless its table gives its own.
+        SetTextColor(dc, s.hasFore ? s.fore : GetSysColor(COLOR_WINDOWTEXT));
+        if (!s.transparent) {
+            SetBkColor(dc, s.back);
+            return reinterpret_cast<INT_PTR>(c->brush);
+        }
+        SetBkColor(dc, GetSysColor(message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE));
+        return reinterpret_cast<INT_PTR>(
+            GetSysColorBrush(message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE));
+    }
+    SetTextColor(dc, s.hasFore ? s.fore : spec_.fore);
+    if (!s.transparent && c->brush) {
+        SetBkMode(dc, OPAQUE);
+        SetBkColor(dc, s.back);
+        return reinterpret_cast<INT_PTR>(c->brush);
+    }
+    SetBkMode(dc, TRANSPARENT);
+    SetBkColor(dc, spec_.back);
+    return reinterpret_cast<INT_PTR>(back_);
+}
+
+void Win32Form::command(int id, int code) {
+    if (id < kFirstControlId || id >= kFirstControlId + int(controls_.size())) return;
+    Control& c = controls_[std::size_t(id - kFirstControlId)];
+    if (!c.hwnd) return;
+    const std::string_view name = c.spec->name;
+    if (c.spec->kind == ControlKind::TextBox) {
+        if (code == EN_CHANGE && changeMuted_ == 0) events_.change(name);
+        if (code == EN_SETFOCUS) events_.gotFocus(name);
+        return;
+    }
+    if (code != BN_CLICKED) return;  // also STN_CLICKED for labels
+    if (c.spec->kind == ControlKind::CheckBox &&
+        SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) != BST_INDETERMINATE)
+        SendMessageA(c.hwnd, BM_SETSTYLE, BS_AUTOCHECKBOX, TRUE);
+    events_.click(name);
+}
+
+LRESULT CALLBACK Win32Form::controlProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam,
+                                        UINT_PTR, DWORD_PTR data) {
+    const Control& c = *reinterpret_cast<const Control*>(data);
+    switch (message) {
+        case WM_CHAR:
+            c.form->events_.keyPress(c.spec->name, int(wParam));
+            break;
+        case WM_SETFOCUS:
+            if (c.spec->kind != ControlKind::TextBox) {  // a text box says so by EN_SETFOCUS
+                const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
+                c.form->events_.gotFocus(c.spec->name);
+                return result;
+            }
+            break;
+        case WM_NCDESTROY:
+            RemoveWindowSubclass(hwnd, controlProc, 1);
+            break;
+    }
+    return DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+}  // namespace
+
+int logicalDpiX() { return logicalDpi(LOGPIXELSX); }
+int logicalDpiY() { return logicalDpi(LOGPIXELSY); }
+
+std::unique_ptr<Form> createForm(HINSTANCE instance, FormStack& forms, const FormSpec& spec,
+                                 FormEvents& events) {
+    return std::make_unique<Win32Form>(instance, forms, spec, events);
+}
+
+}  // namespace cindrel::win32

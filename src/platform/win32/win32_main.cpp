@@ -1,0 +1,10 @@
+// The entry point of CINDREL.SCR: the start-up procedure on the Win32 backend.
+#include <windows.h>
+
+#include "startup/startup.h"
+#include "win32_platform.h"
+
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
+    cindrel::win32::Win32Platform platform(instance);
+    return cindrel::startup(platform);
+}

@@ -1,0 +1,16 @@
+#pragma once
+// The settings store in the registry: HKEY_CURRENT_USER\Software\<application>\<section>,
+// one REG_SZ value a key.
+#include "platform/platform.h"
+
+namespace cindrel::win32 {
+
+class RegistrySettings final : public SettingsStore {
+public:
+    std::string get(std::string_view application, std::string_view section, std::string_view key,
+                    std::string_view fallback) override;
+    void put(std::string_view application, std::string_view section, std::string_view key,
+             std::string_view text) override;
+};
+
+}  // namespace cindrel::win32
