@@ -36,12 +36,14 @@ struct ControlSpec {
     ControlKind kind;
     std::string_view name;
     int left, top, width, height;  // twips, relative to the container
-    std::string_view caption;      // caption or initial text; '&' marks an access key
-    std::string_view container;    // the frame holding it; empty: the form
+    std::string_view caption = {};    // caption or initial text; '&' marks an access key
+    std::string_view container = {};  // the frame holding it; empty: the form
     Colour back = 0;
     Colour fore = 0;
+    // Without a colour of their own, labels and frames show their container's
+    // background in the system's text colour; other controls keep the system's look.
     bool transparent = true;       // false: `back` is painted
-    bool hasFore = false;          // false: the form's text colour
+    bool hasFore = false;          // true: `fore` is the text colour
     Font font = {};
     bool border = false;           // a single line border (labels)
     Align align = Align::Left;
@@ -55,14 +57,18 @@ struct FormSpec {
     std::string_view name;
     std::string_view caption;
     FormBorder border;
-    bool controlBox;     // a close box in the title bar
+    bool controlBox;     // a close box in the title bar; without it the title bar cannot close the form
     bool showInTaskbar;
-    int width, height;   // twips, the whole window
+    // Twips, the inner (client) area below the title bar and inside the border:
+    // the controls are laid out to fill exactly this much.
+    int width, height;
     Colour back;
-    Colour fore;
+    Colour fore;         // text printed on the form itself; its controls do not take it
     Font font;           // the form's default font
     std::string_view firstFocus;
-    std::span<const ControlSpec> controls;
+    std::span<const ControlSpec> controls;  // a frame comes before the controls it holds
+    bool minButton = false;
+    bool maxButton = false;
 };
 
 }  // namespace cindrel

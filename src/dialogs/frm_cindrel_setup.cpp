@@ -1,8 +1,117 @@
+// frmCindrelSetup: edits the two pass families and the speed; OK stores them.
+#include <memory>
+#include <string>
+
 #include "dialogs/dialogs.h"
+#include "dialogs/forms.h"
+#include "platform/platform.h"
+#include "settings/conversions.h"
+#include "settings/settings.h"
+#include "startup/startup.h"
 
 namespace cindrel {
 
-// The settings dialog comes with the forms; until then configuring shows nothing.
-void showSetupDialog(Platform&) {}
+void centreOnScreen(Form& form, const FormSpec& spec, Platform& platform) {
+    form.move((platform.screenWidthTwips() - spec.width) / 2, (platform.screenHeightTwips() - spec.height) / 2);
+}
+
+namespace {
+
+using namespace setup;
+
+// Selects the whole text of a text box. The length is the text's size in
+// bytes, never fewer than its characters, and every backend clamps a
+// selection at the end of the text.
+void AutoSelect(Form& form, std::string_view SelObject) {
+    form.setSelection(SelObject, 0, int(form.text(SelObject).size()));
+}
+
+class SetupDialog final : public FormEvents {
+public:
+    explicit SetupDialog(Platform& platform) : platform_(platform) {
+        form_ = platform.loadForm(frmCindrelSetup, *this);
+        load();
+    }
+
+    void show() { form_->showModal(); }
+
+    void click(std::string_view control) override {
+        if (control == chkSensy || control == chkCrazy) checkBoxClick();
+        else if (control == cmdOk) okClick();
+        else if (control == cmdCancel) form_->close();
+        else if (control == cmdAbout) showAboutDialog(platform_);
+    }
+    void change(std::string_view control) override {
+        if (control == txtSpeed) speedChange();
+    }
+    void keyPress(std::string_view control, int charCode) override {
+        if (control == cmdOk) okKeyPress(charCode);
+    }
+    void gotFocus(std::string_view control) override {
+        if (control == txtSpeed) AutoSelect(*form_, txtSpeed);
+    }
+
+private:
+    void load() {
+        centreOnScreen(*form_, frmCindrelSetup, platform_);
+        SettingsStore& store = platform_.settings();
+        const auto box = [&](std::string_view key) {
+            // Whatever is stored, the box shows ticked unless it is 0.
+            return dialogInteger(store.get(keys::kApplication, keys::kSection, key, keys::kDefault)) != 0 ? 1 : 0;
+        };
+        // Each box whose value changes runs its click handling, so with both
+        // stored 0 the load ends with OK disabled after the beep and the warning.
+        form_->setValue(chkCrazy, box(keys::kCrazy));
+        form_->setValue(chkSensy, box(keys::kSensy));
+        const int speed = dialogInteger(store.get(keys::kApplication, keys::kSection, keys::kSpeed, keys::kDefault));
+        form_->setText(txtSpeed, std::to_string(speed));
+    }
+
+    void checkBoxClick() {
+        // A greyed box (2) counts as ticked.
+        if (form_->value(chkSensy) != 0 || form_->value(chkCrazy) != 0) {
+            form_->setEnabled(cmdOk, true);
+            return;
+        }
+        form_->setEnabled(cmdOk, false);
+        System& system = platform_.system();
+        system.beep();
+        system.messageBox(kWarning, kStyleExclamation, kSetupTitle);
+    }
+
+    void speedChange() {
+        // Setting the text runs this again, with "1", which passes.
+        if (leadingNumber(form_->text(txtSpeed)) > 9) form_->setText(txtSpeed, "1");
+        if (leadingNumber(form_->text(txtSpeed)) < 1) form_->setText(txtSpeed, "1");
+    }
+
+    void okClick() {
+        SettingsStore& store = platform_.settings();
+        store.put(keys::kApplication, keys::kSection, keys::kSensy, std::to_string(form_->value(chkSensy)));
+        store.put(keys::kApplication, keys::kSection, keys::kCrazy, std::to_string(form_->value(chkCrazy)));
+        store.put(keys::kApplication, keys::kSection, keys::kSpeed, form_->text(txtSpeed));
+        form_->close();
+    }
+
+    void okKeyPress(int charCode) {
+        if (charCode == 13) return;  // Enter: the button's click does the work
+        SettingsStore& store = platform_.settings();
+        store.put(keys::kSecondaryApplication, keys::kSecondarySection, keys::kSecondaryCrazy,
+                  std::to_string(form_->value(chkCrazy)));
+        store.put(keys::kSecondaryApplication, keys::kSecondarySection, keys::kSecondarySensy,
+                  std::to_string(form_->value(chkSensy)));
+        form_->close();
+    }
+
+    Platform& platform_;
+    std::unique_ptr<Form> form_;
+};
+
+}  // namespace
+
+void showSetupDialog(Platform& platform) {
+    SetupDialog dialog(platform);
+    dialog.show();
+}
 
 }  // namespace cindrel

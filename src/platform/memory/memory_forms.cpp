@@ -1,11 +1,180 @@
+#include "memory_forms.h"
+
+#include <algorithm>
 #include <stdexcept>
+#include <vector>
 
 #include "memory_platform.h"
 
 namespace cindrel {
 
-std::unique_ptr<Form> MemoryPlatform::loadForm(const FormSpec&, FormEvents&) {
-    throw std::logic_error("the memory backend has no forms yet");
+std::unique_ptr<Form> MemoryPlatform::loadForm(const FormSpec& spec, FormEvents& events) {
+    return std::make_unique<MemoryForm>(*this, spec, events);
+}
+
+MemoryForm::MemoryForm(MemoryPlatform& platform, const FormSpec& spec, FormEvents& events)
+    : platform_(platform), spec_(spec), events_(events) {
+    for (const ControlSpec& c : spec.controls) {
+        Control& state = controls_[std::string(c.name)];
+        state.spec = &c;
+        state.value = c.initialValue;
+        state.text = std::string(c.caption);
+    }
+}
+
+MemoryForm::Control& MemoryForm::control(std::string_view name) {
+    const auto it = controls_.find(name);
+    // A name the table lacks is a fault in the handlers; say which.
+    if (it == controls_.end()) throw std::out_of_range(std::string(spec_.name) + " has no control " + std::string(name));
+    return it->second;
+}
+
+const MemoryForm::Control& MemoryForm::control(std::string_view name) const {
+    return const_cast<MemoryForm*>(this)->control(name);
+}
+
+bool MemoryForm::usable(const Control& c) const {
+    if (!c.enabled) return false;
+    return c.spec->container.empty() || usable(control(c.spec->container));
+}
+
+void MemoryForm::focus(const Control& c) {
+    if (focus_ == c.spec->name) return;
+    focus_ = std::string(c.spec->name);
+    events_.gotFocus(c.spec->name);
+}
+
+void MemoryForm::move(int leftTwips, int topTwips) {
+    left_ = leftTwips;
+    top_ = topTwips;
+}
+
+int MemoryForm::value(std::string_view checkBox) { return control(checkBox).value; }
+
+void MemoryForm::setValue(std::string_view checkBox, int value) {
+    Control& c = control(checkBox);
+    if (c.value == value) return;
+    c.value = value;
+    events_.click(checkBox);
+}
+
+std::string MemoryForm::text(std::string_view control) { return this->control(control).text; }
+
+void MemoryForm::setText(std::string_view textBox, std::string_view text) {
+    Control& c = control(textBox);
+    c.text = std::string(text);
+    c.selStart = int(c.text.size());
+    c.selLength = 0;
+    events_.change(textBox);
+}
+
+bool MemoryForm::enabled(std::string_view control) { return this->control(control).enabled; }
+
+void MemoryForm::setEnabled(std::string_view control, bool on) { this->control(control).enabled = on; }
+
+void MemoryForm::setFocus(std::string_view control) {
+    const Control& c = this->control(control);
+    if (usable(c)) focus(c);
+}
+
+void MemoryForm::setSelection(std::string_view textBox, int start, int length) {
+    Control& c = control(textBox);
+    const int size = int(c.text.size());
+    c.selStart = std::clamp(start, 0, size);
+    c.selLength = std::clamp(length, 0, size - c.selStart);
+}
+
+std::pair<int, int> MemoryForm::selection(std::string_view textBox) const {
+    const Control& c = control(textBox);
+    return {c.selStart, c.selLength};
+}
+
+void MemoryForm::showModal() {
+    open_ = true;
+    platform_.shownForms.push_back(std::string(spec_.name));
+    if (!spec_.firstFocus.empty()) setFocus(spec_.firstFocus);
+    const auto script = platform_.whileShown.find(spec_.name);
+    if (script == platform_.whileShown.end() || script->second.empty()) return;
+    const auto actions = std::move(script->second.front());
+    script->second.pop_front();
+    actions(*this);
+}
+
+void MemoryForm::close() { open_ = false; }
+
+void MemoryForm::click(std::string_view name) {
+    Control& c = control(name);
+    if (!open_ || !usable(c)) return;
+    if (c.spec->tabIndex >= 0) focus(c);
+    if (!open_) return;
+    if (c.spec->kind == ControlKind::CheckBox) setValue(name, c.value == 0 ? 1 : 0);
+    else events_.click(name);
+}
+
+void MemoryForm::type(std::string_view characters) {
+    for (const char ch : characters) {
+        if (!open_ || focus_.empty()) return;
+        Control& c = control(focus_);
+        if (c.spec->kind != ControlKind::TextBox || !usable(c)) return;
+        std::string text = c.text;
+        int caret = c.selStart;
+        if (c.selLength > 0) {
+            text.erase(std::size_t(c.selStart), std::size_t(c.selLength));
+        } else if (ch == '\b' && caret > 0) {
+            text.erase(std::size_t(--caret), 1);
+        }
+        if (ch != '\b') text.insert(std::size_t(caret++), 1, ch);
+        if (text == c.text) continue;
+        c.text = text;
+        c.selStart = caret;
+        c.selLength = 0;
+        events_.change(c.spec->name);
+    }
+}
+
+void MemoryForm::tab() {
+    if (!open_) return;
+    std::vector<const Control*> order;
+    for (const auto& [name, c] : controls_)
+        if (c.spec->tabIndex >= 0) order.push_back(&c);
+    std::sort(order.begin(), order.end(),
+              [](const Control* a, const Control* b) { return a->spec->tabIndex < b->spec->tabIndex; });
+    const auto here = std::find_if(order.begin(), order.end(),
+                                   [&](const Control* c) { return c->spec->name == focus_; });
+    const std::size_t from = here == order.end() ? order.size() - 1 : std::size_t(here - order.begin());
+    for (std::size_t step = 1; step <= order.size(); ++step) {
+        const Control* next = order[(from + step) % order.size()];
+        if (usable(*next)) {
+            focus(*next);
+            return;
+        }
+    }
+}
+
+void MemoryForm::pressEnter() {
+    if (!open_) return;
+    if (!focus_.empty() && control(focus_).spec->kind == ControlKind::Button) {
+        const std::string button = focus_;
+        events_.keyPress(button, 13);
+        if (open_ && usable(control(button))) events_.click(button);
+        return;
+    }
+    for (const auto& [name, c] : controls_)
+        if (c.spec->role == ButtonRole::Default && usable(c)) return events_.click(name);
+}
+
+void MemoryForm::pressEscape() {
+    if (!open_) return;
+    for (const auto& [name, c] : controls_)
+        if (c.spec->role == ButtonRole::Cancel && usable(c)) return events_.click(name);
+}
+
+void MemoryForm::pressKey(int charCode) {
+    if (open_ && !focus_.empty()) events_.keyPress(focus_, charCode);
+}
+
+void MemoryForm::pressCloseBox() {
+    if (open_ && spec_.controlBox) close();
 }
 
 }  // namespace cindrel

@@ -6,6 +6,7 @@
 // Implements: System (recorded), SettingsStore (map, writes logged in order),
 // SaverWindow (back image, presents, yields, scripted input), forms (memory_forms.cpp).
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -14,6 +15,7 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/memory/memory_forms.h"
 #include "platform/platform.h"
 
 namespace cindrel {
@@ -65,6 +67,11 @@ public:
     Image finalFrame;                   // the back image when the saver window closed
     // Called for each message box, to let a test act while it is "open".
     std::function<void(const RecordedMessage&)> onMessage;
+
+    // Forms: what the user does while a form is shown modally, by form name,
+    // one entry per showing, taken in turn; a showing with none returns at once.
+    std::map<std::string, std::deque<std::function<void(MemoryForm&)>>, std::less<>> whileShown;
+    std::vector<std::string> shownForms;  // every modal show, in order
 
     // Platform
     System& system() override { return *this; }
