@@ -143,7 +143,8 @@ function(icon_image size scale out)
   endforeach()
   string(REGEX REPLACE ",$" "" mask "${mask}")
   set(${out} "${text},${pixels}${mask}" PARENT_SCOPE)
-  set(${out}_size ${image_bytes} PARENT_SCOPE)
+  math(EXPR resource_bytes "40 + ${image_bytes}")
+  set(${out}_size ${resource_bytes} PARENT_SCOPE)
 endfunction()
 
 # Hexadecimal RRGGBB of each ball colour.

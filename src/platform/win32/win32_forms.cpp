@@ -1,19 +1,24 @@
 // Forms on Win32.
 //  - the form: a dialog from an empty in-memory template (DefDlgProc gives Tab
 //    order, focus keeping and default-button looks), sized from its table in
-//    twips at the screen's logical DPI; caption, close box only with a control
-//    box, resizable frame when sizable, in the taskbar only when the table says
+//    twips at the screen's logical DPI (the table gives the inner area);
+//    caption, close box only with a control box, minimise and maximise boxes as
+//    the table says, resizable frame when sizable, in the taskbar only when the
+//    table says
 //  - controls: STATIC (labels), BUTTON (push buttons, check boxes, group boxes
 //    for frames) and EDIT, all children of the form at their frame's offset;
 //    tab stops in tab order, frames beneath what they hold
-//  - colours: WM_CTLCOLORDLG/STATIC/EDIT/BTN from the table; fonts per control,
-//    falling back to the form's
+//  - colours: WM_CTLCOLORDLG/STATIC/EDIT/BTN from the table; labels and frames
+//    without colours of their own stand on their container's background in the
+//    system's text colour, other controls keep the system's look; fonts per
+//    control, falling back to the form's
 //  - events: BN_CLICKED -> click, EN_CHANGE -> change, EN_SETFOCUS and
 //    WM_SETFOCUS -> gotFocus, WM_CHAR -> keyPress (controls are subclassed)
 //  - setValue fires click when the value changes; setText fires change once
 //  - showModal: disables the owner, runs its own loop with IsDialogMessage for
-//    Tab and access keys; Enter presses the focused push button, else the
-//    default one; Esc the cancel one; neither does anything without them
+//    Tab and access keys; Enter on a focused push button is its key press (13)
+//    and then its click, elsewhere it presses the default button; Esc presses
+//    the cancel button; neither does anything without those buttons
 #include "win32_forms.h"
 
 #include <commctrl.h>
@@ -91,6 +96,7 @@ private:
     Control* find(std::string_view name);
     Control* find(HWND hwnd);
     Control* withRole(ButtonRole role);
+    Control* container(const ControlSpec& control);
 
     const FormSpec& spec_;
     FormEvents& events_;
@@ -120,8 +126,12 @@ Win32Form::Win32Form(HINSTANCE instance, FormStack& forms, const FormSpec& spec,
       dpiX_(logicalDpi(LOGPIXELSX)),
       dpiY_(logicalDpi(LOGPIXELSY)),
       back_(CreateSolidBrush(spec.back)) {
-    DWORD style = WS_POPUP | WS_CAPTION | WS_CLIPCHILDREN;
+    // No WS_CLIPCHILDREN: a group box paints only its line and caption, and the
+    // form paints what lies inside it.
+    DWORD style = WS_POPUP | WS_CAPTION;
     if (spec.controlBox) style |= WS_SYSMENU;
+    if (spec.minButton) style |= WS_MINIMIZEBOX;
+    if (spec.maxButton) style |= WS_MAXIMIZEBOX;
     if (spec.border == FormBorder::Sizable) style |= WS_THICKFRAME;
     const DWORD exStyle = spec.showInTaskbar ? WS_EX_APPWINDOW : 0;
     // DLGTEMPLATE with no controls, then empty menu, class and title.
@@ -134,9 +144,17 @@ Win32Form::Win32Form(HINSTANCE instance, FormStack& forms, const FormSpec& spec,
                                dialogProc, reinterpret_cast<LPARAM>(this));
     if (!hwnd_) return;
     SetWindowTextA(hwnd_, std::string(spec.caption).c_str());
+    // The program's own icon, the ball, in the title bar and the taskbar.
+    if (HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(1))) {
+        SendMessageA(hwnd_, WM_SETICON, ICON_BIG, LPARAM(icon));
+        SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, LPARAM(icon));
+    }
     SendMessageA(hwnd_, WM_SETFONT, WPARAM(font(spec.font)), FALSE);
-    SetWindowPos(hwnd_, nullptr, 0, 0, twipsToPixels(spec.width, dpiX_),
-                 twipsToPixels(spec.height, dpiY_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // The table gives the inner area; the window adds its title bar and border.
+    RECT outer{0, 0, twipsToPixels(spec.width, dpiX_), twipsToPixels(spec.height, dpiY_)};
+    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
+    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     createControls(instance);
 }
 
@@ -168,7 +186,9 @@ void Win32Form::createControls(HINSTANCE instance) {
     controls_.resize(count);
     // Z-order is tab order for the dialog manager, and a frame must lie beneath
     // its contents: tab stops first by tab index, then the rest, frames last
-    // with the innermost above the ones holding them.
+    // with the innermost above the ones holding them. Among the rest a later
+    // control lies above an earlier one, as the forms draw them: a label that
+    // reaches into the next one's rectangle must not cut off its top.
     const auto depth = [&](const ControlSpec& c) {
         int d = 0;
         for (std::string_view in = c.container; !in.empty() && d < int(count); ++d) {
@@ -185,7 +205,7 @@ void Win32Form::createControls(HINSTANCE instance) {
         const ControlSpec& c = spec_.controls[i];
         if (c.kind == ControlKind::Frame) return std::pair{2, -depth(c)};
         if (c.tabIndex >= 0) return std::pair{0, c.tabIndex};
-        return std::pair{1, 0};
+        return std::pair{1, -int(i)};
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
@@ -276,6 +296,10 @@ Control* Win32Form::withRole(ButtonRole role) {
     for (Control& c : controls_)
         if (c.hwnd && c.spec->kind == ControlKind::Button && c.spec->role == role) return &c;
     return nullptr;
+}
+
+Control* Win32Form::container(const ControlSpec& control) {
+    return control.container.empty() ? nullptr : find(control.container);
 }
 
 void Win32Form::move(int leftTwips, int topTwips) {
@@ -402,10 +426,13 @@ bool Win32Form::handleKey(const MSG& message) {
     if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
         const Control* focused = find(GetFocus());
-        if (focused && focused->spec->kind == ControlKind::Button)
-            press(*focused);
-        else if (const Control* button = withRole(ButtonRole::Default))
+        if (focused && focused->spec->kind == ControlKind::Button) {
+            // The focused button sees the Enter as a key press, then is pressed.
+            events_.keyPress(focused->spec->name, 13);
+            if (!closed_) press(*focused);
+        } else if (const Control* button = withRole(ButtonRole::Default)) {
             press(*button);
+        }
         return true;
     }
     if (message.message == WM_KEYDOWN && message.wParam == VK_ESCAPE) {
@@ -463,30 +490,29 @@ INT_PTR Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     return FALSE;
 }
 
-INT_PTR Win32Form::colours(UINT message, HDC dc, HWND hwnd) {
+INT_PTR Win32Form::colours(UINT, HDC dc, HWND hwnd) {
     const Control* c = find(hwnd);
     if (!c) return FALSE;
     const ControlSpec& s = *c->spec;
-    if (s.kind == ControlKind::TextBox) {
-        // A text box keeps the window colours unless its table gives its own.
-        SetTextColor(dc, s.hasFore ? s.fore : GetSysColor(COLOR_WINDOWTEXT));
-        if (!s.transparent) {
-            SetBkColor(dc, s.back);
-            return reinterpret_cast<INT_PTR>(c->brush);
-        }
-        SetBkColor(dc, GetSysColor(message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE));
-        return reinterpret_cast<INT_PTR>(
-            GetSysColorBrush(message == WM_CTLCOLOREDIT ? COLOR_WINDOW : COLOR_BTNFACE));
-    }
-    SetTextColor(dc, s.hasFore ? s.fore : spec_.fore);
+    const bool labelLike = s.kind == ControlKind::Label || s.kind == ControlKind::Frame;
+    if (!labelLike && s.transparent && !s.hasFore) return FALSE;  // the system's look
+    SetTextColor(dc, s.hasFore ? s.fore : GetSysColor(COLOR_BTNTEXT));
     if (!s.transparent && c->brush) {
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, s.back);
         return reinterpret_cast<INT_PTR>(c->brush);
     }
+    if (!labelLike) {
+        SetBkColor(dc, GetSysColor(s.kind == ControlKind::TextBox ? COLOR_WINDOW : COLOR_BTNFACE));
+        return reinterpret_cast<INT_PTR>(
+            GetSysColorBrush(s.kind == ControlKind::TextBox ? COLOR_WINDOW : COLOR_BTNFACE));
+    }
+    // A label or frame of no colour of its own shows what it stands on.
+    const Control* under = container(s);
+    while (under && (under->spec->transparent || !under->brush)) under = container(*under->spec);
     SetBkMode(dc, TRANSPARENT);
-    SetBkColor(dc, spec_.back);
-    return reinterpret_cast<INT_PTR>(back_);
+    SetBkColor(dc, under ? under->spec->back : spec_.back);
+    return reinterpret_cast<INT_PTR>(under ? under->brush : back_);
 }
 
 void Win32Form::command(int id, int code) {
