@@ -26,3 +26,13 @@ wait_exit 3
 [[ $status == 0 ]] || fail "SIGTERM during the message box: status $status"
 [[ $(timeout_now) == 600 ]] || fail "screen-saver timeout $(timeout_now) after SIGTERM, expected 600"
 pass "SIGTERM closes the message box; status 0, timeout put back"
+
+# Without X (Qt's offscreen platform) the window repaints through Qt; a run
+# there ends on SIGTERM the same way.
+QT_QPA_PLATFORM=offscreen start_cindrel /s
+sleep 0.5
+running "$cindrel_pid" || fail "the offscreen run ended by itself: $(cat "$work/cindrel.log")"
+kill -s TERM "$cindrel_pid"
+wait_exit 3
+[[ $status == 0 ]] || fail "SIGTERM during an offscreen run: status $status"
+pass "an offscreen run ends on SIGTERM with status 0"

@@ -23,6 +23,7 @@
 
 #include "qt_termination.h"
 #include "saver/frame_pacer.h"
+#include "xcb_presenter.h"
 
 namespace cindrel::qt {
 
@@ -119,19 +120,29 @@ public:
         // queued first, so it anchors before any movement seen while grabbing.
         surface_.queueMove(surface_.mapFromGlobal(QCursor::pos(screen_)).toPointF());
         grabInput();
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            presenter_ = std::make_unique<XcbPresenter>(surface_.winId());
     }
 
     void present(const Rect& changed) override {
         pacer_.wait();
+        if (presenter_ && presenter_->usable())
+            presenter_->present(back_, changed);
+        else
+            repaint(changed);
+#ifdef CINDREL_STATS
+        lastPresent_ = std::chrono::steady_clock::now();
+        if (presents_++ == 0) firstPresent_ = lastPresent_;
+#endif
+    }
+
+    // Through the widget: the rectangle in logical pixels, rounded outwards.
+    void repaint(const Rect& changed) {
         const qreal r = surface_.ratio;
         const int left = int(std::floor(changed.x / r)), top = int(std::floor(changed.y / r));
         const int right = int(std::ceil((changed.x + changed.width) / r));
         const int bottom = int(std::ceil((changed.y + changed.height) / r));
         if (right > left && bottom > top) surface_.repaint(left, top, right - left, bottom - top);
-#ifdef CINDREL_STATS
-        lastPresent_ = std::chrono::steady_clock::now();
-        if (presents_++ == 0) firstPresent_ = lastPresent_;
-#endif
     }
 
     void yield() override {
@@ -171,6 +182,7 @@ private:
     Image back_;
     std::deque<InputEvent> queue_;
     Surface surface_;
+    std::unique_ptr<XcbPresenter> presenter_;
 #ifdef CINDREL_STATS
     long long presents_ = 0;
     std::chrono::steady_clock::time_point firstPresent_, lastPresent_;

@@ -9,8 +9,10 @@
 // - snapshotDesktop: QScreen::grabWindow(0) into the back image, before showing;
 // - show: maps the window, grabs keyboard and pointer (retried while the window
 //   is not yet viewable), and queues one mouse move at the pointer's position;
-// - present: repaints only the changed rectangle, at once, paced to the
-//   display's refresh (FramePacer);
+// - present: shows only the changed rectangle, at once, paced to the display's
+//   refresh (FramePacer): straight to the X window (XcbPresenter) where its
+//   pixels match, else by a synchronous widget repaint; the widget still
+//   repaints itself from the back image on show and on any expose;
 // - yield: runs pending events; input is queued by the widget and handed to
 //   the core only here, so handlers never run outside a yield; a termination
 //   signal counts as a key.
