@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SIGTERM, SIGINT and SIGHUP end a run as a key does: status 0, promptly, and
 # nothing left behind (desktop, screen-saver timeout, grabs, cursor). During
-# the password message, SIGTERM closes it and the program ends the same way.
+# the password message or the dialogs, SIGTERM closes them and the program
+# ends the same way.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_xvfb
@@ -26,6 +27,20 @@ wait_exit 3
 [[ $status == 0 ]] || fail "SIGTERM during the message box: status $status"
 [[ $(timeout_now) == 600 ]] || fail "screen-saver timeout $(timeout_now) after SIGTERM, expected 600"
 pass "SIGTERM closes the message box; status 0, timeout put back"
+
+# The settings dialog, and the About dialog over it: both close, nothing is stored.
+cp "$XDG_CONFIG_HOME/cindrel/vbCheck.ini" "$work/settings-before"
+start_cindrel /c
+wait_for 200 xdotool search --name '^Cindrel Setup$' >/dev/null || fail "no settings dialog: $(cat "$work/cindrel.log")"
+xdotool key alt+a
+wait_for 200 xdotool search --name '^About Cindrel$' >/dev/null || fail "no About dialog"
+kill -s TERM "$cindrel_pid"
+wait_exit 3
+[[ $status == 0 ]] || fail "SIGTERM during the dialogs: status $status"
+[[ $(timeout_now) == 600 ]] || fail "screen-saver timeout $(timeout_now) after SIGTERM, expected 600"
+cmp -s "$work/settings-before" "$XDG_CONFIG_HOME/cindrel/vbCheck.ini" && [[ ! -e $XDG_CONFIG_HOME/cindrel/Cindrel.ini ]] ||
+    fail "the settings changed"
+pass "SIGTERM closes the settings and About dialogs; status 0, timeout put back"
 
 # Without X (Qt's offscreen platform) the window repaints through Qt; a run
 # there ends on SIGTERM the same way.
