@@ -1,0 +1,153 @@
+# Shared by the Wine tests of the Windows build. Each test gets an Xvfb of its
+# own (its number chosen by the server) and a Wine session of its own in the
+# tests' prefix (one wineserver, ended with the test); everything it started is
+# ended by its pid, with bounded waits.
+# Usage in a test: source lib.sh "$@"
+#   (arguments: CINDREL.SCR, the Wine prefix, a folder for screenshots of failures)
+set -euo pipefail
+
+SCR=${1:?usage: test.sh path/to/CINDREL.SCR path/to/wineprefix path/to/failure-shots}
+PREFIX=$(realpath -m "${2:?usage: test.sh path/to/CINDREL.SCR path/to/wineprefix path/to/failure-shots}")
+SHOTS=${3:?usage: test.sh path/to/CINDREL.SCR path/to/wineprefix path/to/failure-shots}
+TOOLS=$(dirname "$SCR")/tests
+PROBE=$TOOLS/screensave_active.exe
+TEST=$(basename "$0" .sh)
+WIDTH=1024 HEIGHT=768
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/cindrel-wine.XXXXXX")
+started=()   # pids to end when the test ends
+xvfb_pid="" wineserver_pid=""
+
+running() { [[ -r /proc/$1/stat ]] && [[ $(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) != Z ]]; }
+
+# end PID: asks it to end, waits 5 s at most, then kills it.
+end() {
+    local i
+    kill -TERM "$1" 2>/dev/null || true
+    for ((i = 0; i < 50; i++)); do running "$1" || break; sleep 0.1; done
+    kill -KILL "$1" 2>/dev/null || true
+    wait "$1" 2>/dev/null || true
+}
+
+cleanup() {
+    local pid
+    for pid in "${started[@]}"; do end "$pid"; done
+    # What Wine started for the session (its services, the desktop process)
+    # goes with the wineserver.
+    if [[ -n $wineserver_pid ]]; then
+        timeout 20 wineserver -k 2>/dev/null || true
+        end "$wineserver_pid"
+    fi
+    [[ -n $xvfb_pid ]] && end "$xvfb_pid"
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if [[ -n ${DISPLAY:-} ]] && [[ -n $xvfb_pid ]]; then
+        mkdir -p "$SHOTS" && import -window root "$SHOTS/$TEST.png" 2>/dev/null &&
+            echo "the screen at the failure: $SHOTS/$TEST.png" >&2
+    fi
+    exit 1
+}
+pass() { echo "ok: $*"; }
+
+# wait_for TRIES COMMAND...: runs COMMAND every 50 ms until it succeeds.
+wait_for() {
+    local tries=$1 i
+    shift
+    for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.05; done
+    return 1
+}
+
+[[ -f $SCR ]] || fail "$SCR is missing: build it with cmake --preset windows && cmake --build build/windows"
+[[ -f $PROBE ]] || fail "$PROBE is missing: it is built with $SCR"
+
+export WINEPREFIX=$PREFIX WINEDEBUG=-all
+# No installer for Wine's .NET and HTML engines pops up.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset WINEARCH WAYLAND_DISPLAY XAUTHORITY
+
+# -noreset: without it the server resets whenever its last client leaves.
+start_xvfb() {
+    Xvfb -displayfd 3 -screen 0 "${WIDTH}x${HEIGHT}x24" -nolisten tcp -noreset \
+        3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
+    xvfb_pid=$!
+    wait_for 200 grep -q '^[0-9][0-9]*$' "$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+    export DISPLAY=:$(cat "$work/displayfd")
+}
+
+# start_session: an X server and a wineserver that outlives every Windows
+# process of the test, so that they all see one system state.
+start_session() {
+    [[ -f $PREFIX/system.reg ]] || fail "no Wine prefix at $PREFIX (the wine.prefix test makes it)"
+    start_xvfb
+    wineserver -f -p >"$work/wineserver.log" 2>&1 &
+    wineserver_pid=$!
+}
+
+# win PROGRAM ARGS...: runs a Windows program to its end (60 s at most).
+win() { timeout -k 5 60 wine "$@"; }
+
+# start_scr ARGS...: starts CINDREL.SCR; its pid in $scr_pid.
+start_scr() {
+    wine "$SCR" "$@" >"$work/scr.log" 2>&1 &
+    scr_pid=$!
+    started+=("$scr_pid")
+}
+
+# wait_exit SECONDS: waits that long at most for CINDREL.SCR to end; sets
+# $status to its exit status, or to "running".
+wait_exit() {
+    local i
+    status=running
+    for ((i = 0; i < $1 * 20; i++)); do
+        if ! running "$scr_pid"; then
+            status=0
+            wait "$scr_pid" || status=$?
+            return 0
+        fi
+        sleep 0.05
+    done
+}
+
+# expect_exit WHAT: CINDREL.SCR ends with status 0 within 20 s.
+expect_exit() {
+    wait_exit 20
+    [[ $status == 0 ]] || fail "$1: CINDREL.SCR status $status $(cat "$work/scr.log")"
+}
+
+# active: screen-saver activation as the probe reads it in this session, 1 or 0.
+active() { win "$PROBE" "$@" | tr -d '\r'; }
+# set_active 0|1: switches it, as the saver does.
+set_active() { [[ $(active "$1") == "$1" ]] || fail "the probe could not switch activation to $1"; }
+expect_active() { [[ $(active) == "$1" ]] || fail "$2: activation $(active), expected $1"; }
+
+# windows TITLE: how many windows with that title are shown.
+windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+shown() { (($(windows "$1") >= ${2:-1})); }
+gone() { (($(windows "$1") == 0)); }
+# focused_on TITLE: the X keyboard focus is on a window with that title.
+focused_on() {
+    local focus
+    focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qx "$focus"
+}
+# wait_window TITLE [COUNT]: waits (20 s at most) until that many are shown and
+# one of them has the keyboard focus, so that keys typed next reach it.
+wait_window() {
+    wait_for 400 shown "$@" || fail "no window \"$1\" shown"
+    wait_for 200 focused_on "$1" || fail "the window \"$1\" does not have the keyboard focus"
+}
+
+# setting APPLICATION KEY: the stored text, or "missing".
+setting() {
+    local out
+    out=$(win reg query "HKCU\\Software\\$1\\Startup" /v "$2" 2>/dev/null | tr -d '\r') || { echo missing; return; }
+    sed -n "s/^ *$2 *REG_SZ *//p" <<<"$out"
+}
+clear_settings() {
+    win reg delete 'HKCU\Software\vbCheck' /f >/dev/null 2>&1 || true
+    win reg delete 'HKCU\Software\Cindrel' /f >/dev/null 2>&1 || true
+}

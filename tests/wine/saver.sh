@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# /s: the saver window comes up holding the picture that was on the screen
+# before (an X window showing a known picture: Wine blacks the root window)
+# with the ball on it; screen-saver activation is off while it runs and on
+# after it. A key, a click and a mouse move of six pixels end it; moves of five
+# pixels do not. After each run the screen is as it was.
+source "$(dirname "$0")/lib.sh" "$@"
+start_session
+clear_settings
+
+shot() { import -window root -depth 8 "rgb:$1"; }
+differing() { compare -metric AE -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$1" "rgb:$2" null: 2>&1 || true; }
+changed_since() { shot "$work/now.rgb" && ! cmp -s "$work/now.rgb" "$1"; }
+same_as() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
+
+# The picture: a gradient with a white block and no pure red, so the ball shows.
+convert -size "${WIDTH}x${HEIGHT}" -depth 8 gradient:'#2060c0-#30c080' \
+    -fill white -draw 'rectangle 100,100 300,200' "$work/picture.png"
+convert "$work/picture.png" -depth 8 "rgb:$work/picture.rgb"
+show_picture() {
+    display -geometry +0+0 -borderwidth 0 "$work/picture.png" &
+    display_pid=$!
+    started+=("$display_pid")
+    wait_for 400 same_as "$work/picture.rgb" || fail "the picture did not come up on the screen"
+}
+show_picture
+
+# start_saver: /s with the pointer at (400, 300); waits until the ball is on the
+# screen, so the window is up and its first mouse move has anchored.
+start_saver() {
+    xdotool mousemove 400 300
+    start_scr /s
+    wait_for 400 changed_since "$work/picture.rgb" || fail "no ball on the screen"
+    wait_for 200 focused_on Cindrel || fail "the saver's window does not have the keyboard focus"
+}
+
+# A run, ended by a key: the snapshot fills the window, the ball is drawn on it.
+set_active 1
+start_saver
+shot "$work/run.rgb"
+changed=$(differing "$work/picture.rgb" "$work/run.rgb")
+((changed > 0 && changed < WIDTH * HEIGHT / 50)) ||
+    fail "the saver's window differs from the picture in $changed pixels"
+convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/run.rgb" -fill black +opaque '#FF0000' \
+    -format '%[fx:mean>0?1:0]' info: | grep -q 1 || fail "no red of the ball on the screen"
+expect_active 0 "during the run"
+pass "the window shows the picture with the ball ($changed pixels differ), activation off"
+xdotool key a
+expect_exit "after a key"
+expect_active 1 "after the run"
+wait_for 100 same_as "$work/picture.rgb" ||
+    fail "after the run the screen differs from before in $(differing "$work/picture.rgb" "$work/now.rgb") pixels"
+pass "a key ends it, activation on after it, the screen as before"
+
+# how it is ended (xdotool arguments) | activation found
+cases=(
+    "click 1|0"
+    "mousemove_relative 6 0|1"
+    "mousemove_relative -- 0 -6|0"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r action found <<<"$case"
+    set_active "$found"
+    start_saver
+    # shellcheck disable=SC2086
+    xdotool $action
+    expect_exit "after $action"
+    expect_active 1 "after the run ended by $action"
+    wait_for 100 same_as "$work/picture.rgb" || fail "after $action the screen is not as before"
+    pass "$action ends it (activation $found before, on after)"
+done
+
+# Moves of five pixels from the anchor, either way, do not end it; a sixth does.
+start_saver
+xdotool mousemove_relative 5 5
+xdotool mousemove_relative -- -10 -10
+sleep 1
+running "$scr_pid" || fail "a move of five pixels ended the run"
+shot "$work/one.rgb"
+wait_for 100 changed_since "$work/one.rgb" || fail "the ball stopped after a move of five pixels"
+pass "moves of five pixels (+5,+5 then -5,-5 from the anchor) do not end it"
+
+# While it runs, the picture is the saver's own: with the X window that
+# showed it gone, the screen still shows it.
+end "$display_pid"
+sleep 0.5
+shot "$work/alone.rgb"
+changed=$(differing "$work/picture.rgb" "$work/alone.rgb")
+((changed < WIDTH * HEIGHT / 50)) || fail "without the picture's window the saver shows $changed other pixels"
+pass "the saver's window holds the snapshot itself"
+xdotool mousemove_relative 11 0
+expect_exit "after a sixth pixel"
+pass "a sixth pixel from the anchor ends it"

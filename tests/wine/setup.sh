@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# /c: the settings dialog "Cindrel Setup" opens with the focus on the SensyBall
+# box. A speed typed into the speed box (five Tabs away) and Enter store
+# "ColorE" exactly as typed; clearing both boxes warns; Cancel (Esc) stores
+# nothing; a letter typed on OK stores the secondary pair only. About opens
+# "About Cindrel", TechTalk "Technical Information", where Esc does nothing and
+# Enter presses the focused button. Screen-saver activation stays as found.
+source "$(dirname "$0")/lib.sh" "$@"
+start_session
+
+# open_setup ACTIVATION: clean settings, activation as given, the dialog up.
+open_setup() {
+    clear_settings
+    set_active "$1"
+    start_scr /c
+    wait_window "Cindrel Setup"
+}
+# expect_closed FOUND WHAT: the dialog is gone, the process ended, activation as found.
+expect_closed() {
+    expect_exit "$2"
+    gone "Cindrel Setup" || fail "$2: the dialog is still shown"
+    expect_active "$1" "after /c, $2"
+}
+
+open_setup 1
+xdotool key Tab Tab Tab Tab Tab
+xdotool type 5x
+xdotool key Return
+expect_closed 1 "a speed and Enter"
+[[ $(setting vbCheck ColorE) == 5x ]] || fail "ColorE is \"$(setting vbCheck ColorE)\", not 5x as typed"
+[[ $(setting vbCheck ColorA) == 1 && $(setting vbCheck ColorB) == 1 ]] || fail "ColorA and ColorB are not both 1"
+[[ $(setting Cindrel Crazy) == missing ]] || fail "Enter stored the secondary settings"
+pass "speed 5x and Enter store ColorE=5x (ColorA=1, ColorB=1), activation 1 as found"
+
+open_setup 0
+xdotool key space
+xdotool key Tab space
+wait_window "Cindrel Setup" 2
+pass "clearing both boxes shows the warning"
+xdotool key Return
+wait_for 400 eval '(($(windows "Cindrel Setup") == 1))' || fail "the warning did not close"
+xdotool key Escape
+expect_closed 0 "Esc after the warning"
+[[ $(setting vbCheck ColorA) == missing && $(setting vbCheck ColorE) == missing ]] ||
+    fail "Cancel stored ColorA=$(setting vbCheck ColorA) ColorE=$(setting vbCheck ColorE)"
+pass "Cancel (Esc) stores nothing, activation 0 as found"
+
+open_setup 1
+xdotool key space
+xdotool key Tab Tab Tab
+xdotool type q
+expect_closed 1 "a letter on OK"
+[[ $(setting Cindrel Sensy) == 0 && $(setting Cindrel Crazy) == 1 ]] ||
+    fail "the letter stored Sensy=$(setting Cindrel Sensy) Crazy=$(setting Cindrel Crazy)"
+[[ $(setting vbCheck ColorA) == missing ]] || fail "the letter stored the primary settings"
+pass "a letter typed on OK stores Sensy=0, Crazy=1 and nothing else"
+
+open_setup 0
+xdotool key alt+a
+wait_window "About Cindrel"
+xdotool key Tab Return
+wait_window "Technical Information"
+xdotool key Escape
+sleep 0.5
+shown "Technical Information" || fail "Esc closed the Technical Information dialog"
+xdotool key Return
+wait_for 400 gone "Technical Information" || fail "Enter did not close the Technical Information dialog"
+shown "About Cindrel" || fail "the About dialog closed with the Technical Information one"
+xdotool key Tab Return
+wait_for 400 gone "About Cindrel" || fail "Enter on OK did not close the About dialog"
+xdotool key Escape
+expect_closed 0 "Esc after About"
+[[ $(setting vbCheck ColorA) == missing ]] || fail "the About round stored settings"
+pass "About, TechTalk, Esc ignored, Enter on the focused buttons, back to the dialog"
