@@ -60,10 +60,11 @@ TerminationWatcher::TerminationWatcher() {
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
             char buffer[64];
             while (read(wakePipe[0], buffer, sizeof buffer) > 0) {}
+            // From now on every modal window is closed as soon as it shows.
+            qApp->installEventFilter(this);
             closeModalWindows();
         });
     }
-    qApp->installEventFilter(this);
 }
 
 TerminationWatcher::~TerminationWatcher() {
@@ -83,7 +84,7 @@ bool TerminationWatcher::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void TerminationWatcher::closeModalWindows() {
-    // Topmost first does not matter: each closed window only ends its own modal loop.
+    // Each closed window ends its own modal loop; the order does not matter.
     for (QWidget* w : QApplication::topLevelWidgets())
         if (isModalWindow(w)) closeWindow(w);
 }
