@@ -3,8 +3,10 @@
 # before (an X window showing a known picture: Wine blacks the root window)
 # with the ball on it; screen-saver activation is off while it runs and on
 # after it. A key, a click and a mouse move of six pixels end it; moves of five
-# pixels do not. After each run the screen is as it was.
+# pixels do not. The cursor is hidden while it runs. After each run the screen
+# is as it was, the cursor shows and nothing holds the keyboard or the pointer.
 source "$(dirname "$0")/lib.sh" "$@"
+PROBE_X11=${4:?usage: saver.sh CINDREL.SCR prefix shots path/to/x11_probe}
 start_session
 clear_settings
 
@@ -12,6 +14,9 @@ shot() { import -window root -depth 8 "rgb:$1"; }
 differing() { compare -metric AE -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$1" "rgb:$2" null: 2>&1 || true; }
 changed_since() { shot "$work/now.rgb" && ! cmp -s "$work/now.rgb" "$1"; }
 same_as() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
+# Most pixels differ from the picture, or nearly none (the ball's track).
+covered() { shot "$work/now.rgb" && (($(differing "$work/picture.rgb" "$work/now.rgb") > WIDTH * HEIGHT / 2)); }
+near_picture() { shot "$work/now.rgb" && (($(differing "$work/picture.rgb" "$work/now.rgb") < WIDTH * HEIGHT / 50)); }
 
 # The picture: a gradient with a white block and no pure red, so the ball shows.
 convert -size "${WIDTH}x${HEIGHT}" -depth 8 gradient:'#2060c0-#30c080' \
@@ -44,13 +49,17 @@ changed=$(differing "$work/picture.rgb" "$work/run.rgb")
 convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/run.rgb" -fill black +opaque '#FF0000' \
     -format '%[fx:mean>0?1:0]' info: | grep -q 1 || fail "no red of the ball on the screen"
 expect_active 0 "during the run"
-pass "the window shows the picture with the ball ($changed pixels differ), activation off"
+[[ $("$PROBE_X11" cursor || true) == "cursor blank" ]] || fail "during the run: $("$PROBE_X11" cursor)"
+pass "the window shows the picture with the ball ($changed pixels differ), activation off, no cursor"
 xdotool key a
 expect_exit "after a key"
 expect_active 1 "after the run"
 wait_for 100 same_as "$work/picture.rgb" ||
     fail "after the run the screen differs from before in $(differing "$work/picture.rgb" "$work/now.rgb") pixels"
-pass "a key ends it, activation on after it, the screen as before"
+[[ $("$PROBE_X11" cursor || true) == "cursor visible" ]] || fail "after the run: $("$PROBE_X11" cursor)"
+wait_for 100 eval '[[ $("$PROBE_X11" grab) == "keyboard free, pointer free" ]]' ||
+    fail "after the run: $("$PROBE_X11" grab)"
+pass "a key ends it, activation on after it, the screen as before, the cursor back, nothing grabbed"
 
 # how it is ended (xdotool arguments) | activation found
 cases=(
@@ -88,6 +97,17 @@ shot "$work/alone.rgb"
 changed=$(differing "$work/picture.rgb" "$work/alone.rgb")
 ((changed < WIDTH * HEIGHT / 50)) || fail "without the picture's window the saver shows $changed other pixels"
 pass "the saver's window holds the snapshot itself"
+
+# Uncovered, it paints itself again from its back image.
+convert -size "${WIDTH}x${HEIGHT}" xc:magenta "$work/cover.png"
+display -geometry +0+0 -borderwidth 0 "$work/cover.png" &
+cover_pid=$!
+started+=("$cover_pid")
+wait_for 400 covered || fail "the cover did not come up"
+end "$cover_pid"
+wait_for 100 near_picture ||
+    fail "uncovered, the saver's window shows $(differing "$work/picture.rgb" "$work/now.rgb") pixels not of the picture"
+pass "uncovered, it repaints the snapshot"
 xdotool mousemove_relative 11 0
 expect_exit "after a sixth pixel"
 pass "a sixth pixel from the anchor ends it"

@@ -3,8 +3,9 @@
 # box. A speed typed into the speed box (five Tabs away) and Enter store
 # "ColorE" exactly as typed; clearing both boxes warns; Cancel (Esc) stores
 # nothing; a letter typed on OK stores the secondary pair only. About opens
-# "About Cindrel", TechTalk "Technical Information", where Esc does nothing and
-# Enter presses the focused button. Screen-saver activation stays as found.
+# "About Cindrel", TechTalk "Technical Information": there Esc does nothing,
+# Enter presses the focused button, and only About's close box (Alt+F4) closes.
+# Screen-saver activation stays as found.
 source "$(dirname "$0")/lib.sh" "$@"
 start_session
 
@@ -61,14 +62,28 @@ wait_window "About Cindrel"
 xdotool key Tab Return
 wait_window "Technical Information"
 xdotool key Escape
+xdotool key alt+F4
 sleep 0.5
-shown "Technical Information" || fail "Esc closed the Technical Information dialog"
+shown "Technical Information" || fail "Esc or Alt+F4 closed the Technical Information dialog"
 xdotool key Return
 wait_for 400 gone "Technical Information" || fail "Enter did not close the Technical Information dialog"
 shown "About Cindrel" || fail "the About dialog closed with the Technical Information one"
-xdotool key Tab Return
-wait_for 400 gone "About Cindrel" || fail "Enter on OK did not close the About dialog"
+xdotool key Escape
+sleep 0.5
+shown "About Cindrel" || fail "Esc closed the About dialog"
+# Its control box closes it (Alt+F4 asks the same as its close box).
+xdotool key alt+F4
+wait_for 400 gone "About Cindrel" || fail "Alt+F4 did not close the About dialog"
 xdotool key Escape
 expect_closed 0 "Esc after About"
 [[ $(setting vbCheck ColorA) == missing ]] || fail "the About round stored settings"
-pass "About, TechTalk, Esc ignored, Enter on the focused buttons, back to the dialog"
+pass "About, TechTalk, Esc ignored in both, Enter on the focused button, Alt+F4 only where there is a close box"
+
+# Tab order round the dialog, then Enter on OK stores, as OK's own click.
+open_setup 1
+xdotool key shift+Tab
+xdotool type 3
+xdotool key Tab Tab Tab Tab Return
+expect_closed 1 "Enter on OK"
+[[ $(setting vbCheck ColorE) == 3 ]] || fail "Enter on OK stored ColorE=$(setting vbCheck ColorE)"
+pass "Shift+Tab from the SensyBall box reaches the speed box, four Tabs on reach OK, Enter on it stores"
