@@ -138,9 +138,9 @@ namespace {
 constexpr ControlSpec controls[] = {
     // One text for both builds, so the note is true whichever one is running.
     {.kind = Label, .name = lblTech1, .left = 180, .top = 180, .width = 6270, .height = 825,
-     .caption = "On Linux this program needs the Qt 6 libraries Qt6Core, Qt6Gui and Qt6Widgets, which "
-                "may be distributed with the program. On Windows it needs only the system libraries that "
-                "come with Windows."},
+     .caption = "On Linux this program needs the Qt 6 libraries Qt6Core, Qt6Gui and Qt6Widgets, with "
+                "Qt's xcb platform plugin, and the X11 library libX11; they may be distributed with the "
+                "program. On Windows it needs only the system libraries that come with Windows."},
     {.kind = Label, .name = lblTech3, .left = 165, .top = 1170, .width = 6330, .height = 660,
      .caption = "This program has been designed to allow background  processing to occur while the screen "
                 "saver mode. The graphic process is slowed slightly, but this causes no problem."},

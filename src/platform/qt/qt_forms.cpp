@@ -1,11 +1,367 @@
+// Forms on Qt Widgets, built from the control tables.
+//
+// Implements:
+// - the window: a QDialog of the table's inner size at the screen's logical
+//   DPI (twips to pixels, 15 twips a pixel at 96 DPI), fixed or resizable,
+//   title-bar buttons as the table says; a form kept out of the taskbar is
+//   made transient for the modal window it opens from;
+// - controls: QLabel, QGroupBox (frames hold their controls as children, so
+//   places are relative to the frame), QCheckBox, QLineEdit, QPushButton, with
+//   the table's colours, fonts ("MS Sans Serif" falls back to a sans-serif of
+//   like width, then the system's), borders, alignment and tab order;
+// - keys: Enter presses the focused button, else the default one; Esc presses
+//   the cancel button, or does nothing on a form without one; a form without
+//   a control box ignores the window manager's close;
+// - events: check box state changes and button clicks as click, every text
+//   change as change, focus moving to a control as gotFocus, characters typed
+//   on a button or check box as keyPress (a key press that closed the form
+//   goes no further, so it cannot also click);
+// - setValue runs click when the value changes, setText always runs change.
 #include "qt_forms.h"
 
-#include <stdexcept>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFocusEvent>
+#include <QGroupBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QStyle>
+#include <algorithm>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
 
 namespace cindrel::qt {
 
-std::unique_ptr<Form> loadForm(const FormSpec&, FormEvents&) {
-    throw std::logic_error("forms are not built on Qt yet");
+namespace {
+
+QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+QColor toQColor(Colour c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
+
+QFont toQFont(const Font& font, const Font& formFont) {
+    const std::string_view face = font.face.empty() ? formFont.face : font.face;
+    QStringList families{toQString(face)};
+    // The layout is in fixed twips: where the old face is missing, a face of
+    // about its width keeps the texts inside their labels.
+    if (face == "MS Sans Serif")
+        families << "Microsoft Sans Serif" << "Liberation Sans" << "Arimo" << "Arial" << "Nimbus Sans";
+    QFont f;
+    f.setFamilies(families);
+    f.setStyleHint(QFont::SansSerif);
+    f.setPointSizeF(font.points > 0 ? font.points : formFont.points);
+    f.setBold(font.face.empty() && font.points <= 0 ? formFont.bold : font.bold);
+    return f;
+}
+
+// 0 clear, 2 greyed, anything else ticked.
+Qt::CheckState checkState(int value) {
+    return value == 0 ? Qt::Unchecked : value == 2 ? Qt::PartiallyChecked : Qt::Checked;
+}
+
+class FormDialog final : public QDialog {
+public:
+    explicit FormDialog(QWidget* parent) : QDialog(parent) {}
+    QPointer<QPushButton> cancelButton;
+    bool closeBox = false;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        if (event->key() == Qt::Key_Escape) {
+            // QDialog would reject; here Esc is the cancel button or nothing.
+            if (cancelButton) cancelButton->click();
+            return;
+        }
+        QDialog::keyPressEvent(event);
+    }
+    void closeEvent(QCloseEvent* event) override {
+        if (closeBox) QDialog::closeEvent(event);
+        else event->ignore();
+    }
+};
+
+class QtForm final : public QObject, public Form {
+public:
+    QtForm(const FormSpec& spec, FormEvents& events);
+    ~QtForm() override;
+
+    void move(int leftTwips, int topTwips) override;
+    int value(std::string_view checkBox) override;
+    void setValue(std::string_view checkBox, int value) override;
+    std::string text(std::string_view control) override;
+    void setText(std::string_view textBox, std::string_view text) override;
+    bool enabled(std::string_view control) override;
+    void setEnabled(std::string_view control, bool on) override;
+    void setFocus(std::string_view control) override;
+    void setSelection(std::string_view textBox, int start, int length) override;
+    void showModal() override;
+    void close() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* widget(std::string_view name) const;
+    template <class W>
+    W* widgetAs(std::string_view name) const {
+        W* w = qobject_cast<W*>(widget(name));
+        if (!w) qFatal("cindrel: %.*s.%.*s is not that kind of control", int(spec_.name.size()), spec_.name.data(),
+                   int(name.size()), name.data());
+        return w;
+    }
+    QWidget* build(const ControlSpec& c, QWidget* parent);
+    void connectEvents(const ControlSpec& c, QWidget* w);
+    QRect pixels(int left, int top, int width, int height) const {
+        return QRect(twipsToPixels(left, dpiX_), twipsToPixels(top, dpiY_), twipsToPixels(width, dpiX_),
+                     twipsToPixels(height, dpiY_));
+    }
+
+    const FormSpec& spec_;
+    FormEvents& events_;
+    int dpiX_ = 96, dpiY_ = 96;
+    QPointer<FormDialog> dialog_;
+    std::map<std::string, QWidget*, std::less<>> widgets_;
+    std::map<const QObject*, std::string_view> names_;
+    std::string lastFocus_;
+    bool live_ = false;    // events go to the handlers only once the form is built
+    bool closed_ = false;  // since the last showModal
+};
+
+QtForm::QtForm(const FormSpec& spec, FormEvents& events) : spec_(spec), events_(events) {
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        dpiX_ = std::max(1, qRound(screen->logicalDotsPerInchX()));
+        dpiY_ = std::max(1, qRound(screen->logicalDotsPerInchY()));
+    }
+    // Kept out of the taskbar by belonging to the window it opens from.
+    QWidget* owner = spec.showInTaskbar ? nullptr : QApplication::activeModalWidget();
+    dialog_ = new FormDialog(owner);
+    dialog_->setObjectName(toQString(spec.name));
+    dialog_->setWindowTitle(toQString(spec.caption));
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (spec.controlBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (spec.minButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (spec.maxButton) flags |= Qt::WindowMaximizeButtonHint;
+    dialog_->setWindowFlags(flags);
+    dialog_->closeBox = spec.controlBox;
+
+    // The style's own light palette, not the desktop's: the tables' colours
+    // are drawn against the system colours of a light theme.
+    QPalette palette = dialog_->style()->standardPalette();
+    palette.setColor(QPalette::Window, toQColor(spec.back));
+    dialog_->setPalette(palette);
+    dialog_->setAutoFillBackground(true);
+    dialog_->setFont(toQFont(spec.font, spec.font));
+    const QSize size = pixels(0, 0, spec.width, spec.height).size();
+    if (spec.border == FormBorder::FixedSingle) {
+        dialog_->setFixedSize(size);
+    } else {
+        dialog_->resize(size);  // the controls stay where they are when it is resized
+        dialog_->setSizeGripEnabled(false);
+    }
+
+    std::vector<const ControlSpec*> tabOrder;
+    for (const ControlSpec& c : spec.controls) {
+        QWidget* parent = c.container.empty() ? dialog_.data() : widget(c.container);
+        QWidget* w = build(c, parent);
+        w->setObjectName(toQString(c.name));
+        w->setGeometry(pixels(c.left, c.top, c.width, c.height));
+        if (!c.font.face.empty() || c.font.points > 0) w->setFont(toQFont(c.font, spec.font));
+        if (!c.transparent || c.hasFore) {
+            QPalette own = w->palette();
+            if (!c.transparent) {
+                for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
+                    own.setColor(role, toQColor(c.back));
+                w->setAutoFillBackground(true);
+            }
+            if (c.hasFore)
+                for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+                    own.setColor(role, toQColor(c.fore));
+            w->setPalette(own);
+        }
+        w->setFocusPolicy(c.tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+        if (c.tabIndex >= 0) tabOrder.push_back(&c);
+        widgets_.emplace(std::string(c.name), w);
+        names_.emplace(w, c.name);
+        connectEvents(c, w);
+    }
+    std::sort(tabOrder.begin(), tabOrder.end(),
+              [](const ControlSpec* a, const ControlSpec* b) { return a->tabIndex < b->tabIndex; });
+    for (std::size_t i = 1; i < tabOrder.size(); ++i)
+        QWidget::setTabOrder(widget(tabOrder[i - 1]->name), widget(tabOrder[i]->name));
+    live_ = true;
+}
+
+QtForm::~QtForm() {
+    live_ = false;
+    delete dialog_.data();
+}
+
+QWidget* QtForm::build(const ControlSpec& c, QWidget* parent) {
+    switch (c.kind) {
+        case ControlKind::Label: {
+            auto* label = new QLabel(parent);
+            label->setTextFormat(Qt::PlainText);
+            label->setText(toQString(c.caption));
+            label->setWordWrap(c.wordWrap);
+            label->setAlignment((c.align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignTop);
+            if (c.border) {
+                label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+                label->setLineWidth(1);
+            }
+            return label;
+        }
+        case ControlKind::Frame:
+            return new QGroupBox(toQString(c.caption), parent);
+        case ControlKind::CheckBox: {
+            auto* box = new QCheckBox(toQString(c.caption), parent);
+            box->setTristate(c.initialValue == 2);
+            box->setCheckState(checkState(c.initialValue));
+            return box;
+        }
+        case ControlKind::TextBox: {
+            auto* edit = new QLineEdit(toQString(c.caption), parent);
+            edit->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
+            edit->setAlignment((c.align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
+            return edit;
+        }
+        case ControlKind::Button: {
+            auto* button = new QPushButton(toQString(c.caption), parent);
+            button->setAutoDefault(true);  // Enter presses a focused button
+            if (c.role == ButtonRole::Default) button->setDefault(true);
+            if (c.role == ButtonRole::Cancel) dialog_->cancelButton = button;
+            return button;
+        }
+    }
+    qFatal("cindrel: unknown control kind");
+}
+
+void QtForm::connectEvents(const ControlSpec& c, QWidget* w) {
+    const std::string_view name = c.name;
+    if (c.tabIndex >= 0) w->installEventFilter(this);
+    if (auto* box = qobject_cast<QCheckBox*>(w)) {
+        QObject::connect(box, &QCheckBox::stateChanged, this, [this, name](int) {
+            if (live_) events_.click(name);
+        });
+    } else if (auto* button = qobject_cast<QPushButton*>(w)) {
+        QObject::connect(button, &QPushButton::clicked, this, [this, name] {
+            if (live_) events_.click(name);
+        });
+    } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
+        QObject::connect(edit, &QLineEdit::textChanged, this, [this, name] {
+            if (live_) events_.change(name);
+        });
+    }
+}
+
+bool QtForm::eventFilter(QObject* watched, QEvent* event) {
+    if (!live_) return false;
+    const auto it = names_.find(watched);
+    if (it == names_.end()) return false;
+    const std::string_view name = it->second;
+    if (event->type() == QEvent::FocusIn) {
+        // Only when the focus moves to it: coming back from another window is no new focus.
+        if (lastFocus_ != name) {
+            lastFocus_ = std::string(name);
+            events_.gotFocus(name);
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress) return false;
+    if (!qobject_cast<QAbstractButton*>(static_cast<QWidget*>(watched))) return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    // Tab moves on and Esc cancels; a key with Alt is a menu or access key.
+    if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape ||
+        (key->modifiers() & Qt::AltModifier))
+        return false;
+    int code = 0;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
+    else if (!key->text().isEmpty()) code = key->text().at(0).unicode();
+    else return false;
+    events_.keyPress(name, code);
+    return closed_;
+}
+
+QWidget* QtForm::widget(std::string_view name) const {
+    const auto it = widgets_.find(name);
+    if (it == widgets_.end())
+        qFatal("cindrel: %.*s has no control %.*s", int(spec_.name.size()), spec_.name.data(), int(name.size()),
+               name.data());
+    return it->second;
+}
+
+void QtForm::move(int leftTwips, int topTwips) {
+    dialog_->move(twipsToPixels(leftTwips, dpiX_), twipsToPixels(topTwips, dpiY_));
+}
+
+int QtForm::value(std::string_view checkBox) {
+    switch (widgetAs<QCheckBox>(checkBox)->checkState()) {
+        case Qt::Unchecked: return 0;
+        case Qt::PartiallyChecked: return 2;
+        case Qt::Checked: return 1;
+    }
+    return 1;
+}
+
+void QtForm::setValue(std::string_view checkBox, int value) {
+    auto* box = widgetAs<QCheckBox>(checkBox);
+    if (value == 2) box->setTristate(true);
+    // Its state-change signal runs the click, and only when the state changes.
+    box->setCheckState(checkState(value));
+}
+
+std::string QtForm::text(std::string_view control) {
+    QWidget* w = widget(control);
+    if (auto* edit = qobject_cast<QLineEdit*>(w)) return edit->text().toStdString();
+    if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
+    if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text().toStdString();
+    if (auto* frame = qobject_cast<QGroupBox*>(w)) return frame->title().toStdString();
+    return {};
+}
+
+void QtForm::setText(std::string_view textBox, std::string_view text) {
+    auto* edit = widgetAs<QLineEdit>(textBox);
+    const QString value = toQString(text);
+    // QLineEdit is silent when the text stays the same; a set text always runs change.
+    if (edit->text() == value) events_.change(textBox);
+    else edit->setText(value);
+}
+
+bool QtForm::enabled(std::string_view control) { return widget(control)->isEnabled(); }
+
+void QtForm::setEnabled(std::string_view control, bool on) { widget(control)->setEnabled(on); }
+
+void QtForm::setFocus(std::string_view control) { widget(control)->setFocus(Qt::OtherFocusReason); }
+
+void QtForm::setSelection(std::string_view textBox, int start, int length) {
+    auto* edit = widgetAs<QLineEdit>(textBox);
+    const int size = int(edit->text().size());
+    start = std::clamp(start, 0, size);
+    edit->setSelection(start, std::clamp(length, 0, size - start));
+}
+
+void QtForm::showModal() {
+    closed_ = false;
+    dialog_->setWindowModality(Qt::ApplicationModal);
+    if (!spec_.firstFocus.empty()) widget(spec_.firstFocus)->setFocus(Qt::OtherFocusReason);
+    dialog_->exec();
+}
+
+void QtForm::close() {
+    closed_ = true;
+    if (dialog_) dialog_->done(QDialog::Accepted);
+}
+
+}  // namespace
+
+std::unique_ptr<Form> loadForm(const FormSpec& spec, FormEvents& events) {
+    return std::make_unique<QtForm>(spec, events);
 }
 
 }  // namespace cindrel::qt

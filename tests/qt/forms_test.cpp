@@ -1,0 +1,356 @@
+// The dialogs on Qt Widgets (offscreen): the widgets built from the control
+// tables, driven with real key events through QTest, and the INI files the
+// settings store leaves behind.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "dialogs/dialogs.h"
+#include "dialogs/forms.h"
+#include "modal_steps.h"
+#include "qt/qt_forms.h"
+#include "qt/qt_platform.h"
+
+QT_BEGIN_NAMESPACE
+void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+void PrintTo(const QStringList& l, std::ostream* os) { *os << '{' << l.join(", ").toStdString() << '}'; }
+QT_END_NAMESPACE
+
+namespace cindrel::qt {
+namespace {
+
+using testing::control;
+
+struct Recorder final : FormEvents {
+    std::vector<std::string> log;
+    void click(std::string_view c) override { log.push_back("click " + std::string(c)); }
+    void change(std::string_view c) override { log.push_back("change " + std::string(c)); }
+    void keyPress(std::string_view c, int code) override {
+        log.push_back("key " + std::string(c) + " " + std::to_string(code));
+    }
+    void gotFocus(std::string_view c) override { log.push_back("focus " + std::string(c)); }
+};
+
+const FormSpec* const kForms[] = {&setup::frmCindrelSetup, &about::frmAbout, &tech::frmTech};
+
+QDialog* dialogOf(const FormSpec& spec) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QString::fromUtf8(spec.name.data(), qsizetype(spec.name.size())))
+            return qobject_cast<QDialog*>(w);
+    return nullptr;
+}
+
+// Keys go where a user's would: to the focused control of the form, once it is active again.
+QWidget* target(QWidget& form) {
+    // Offscreen there is no window manager to give the focus back when a
+    // window over the form closes; do what it would.
+    if (!form.isActiveWindow()) form.activateWindow();
+    (void)QTest::qWaitForWindowActive(&form, 2000);
+    QWidget* w = form.focusWidget();
+    return w ? w : &form;
+}
+void press(QWidget& form, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(target(form), Qt::Key(key), modifiers);
+}
+void type(QWidget& form, const QString& keys) { QTest::keyClicks(target(form), keys); }
+QString focused() {
+    QWidget* w = QApplication::focusWidget();
+    return w ? w->objectName() : QString("(none)");
+}
+
+int px(int twips, qreal dpi) { return qRound(twips * dpi / 1440.0); }
+
+TEST(QtForms, EveryControlSitsOnItsTwipsRectangleAtTheScreensResolution) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const qreal dx = screen->logicalDotsPerInchX(), dy = screen->logicalDotsPerInchY();
+    for (const FormSpec* spec : kForms) {
+        SCOPED_TRACE(std::string(spec->name));
+        Recorder events;
+        const auto form = loadForm(*spec, events);
+        QDialog* dialog = dialogOf(*spec);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->size(), QSize(px(spec->width, dx), px(spec->height, dy)));
+        EXPECT_EQ(dialog->minimumSize() == dialog->maximumSize(), spec->border == FormBorder::FixedSingle);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), spec->caption);
+        EXPECT_EQ(bool(dialog->windowFlags() & Qt::WindowCloseButtonHint), spec->controlBox);
+        EXPECT_FALSE(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
+        for (const ControlSpec& c : spec->controls) {
+            SCOPED_TRACE(std::string(c.name));
+            QWidget& w = control(*dialog, c.name.data());
+            // Relative to its container: the frame it sits in, or the form.
+            EXPECT_EQ(w.parentWidget()->objectName().toStdString(), c.container.empty() ? spec->name : c.container);
+            EXPECT_EQ(w.geometry(), QRect(px(c.left, dx), px(c.top, dy), px(c.width, dx), px(c.height, dy)));
+            EXPECT_EQ(w.focusPolicy(), c.tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
+        }
+        EXPECT_TRUE(events.log.empty()) << "events while building";
+    }
+}
+
+TEST(QtForms, ColoursFontsAndRolesComeFromTheTable) {
+    Recorder events;
+    const auto form = loadForm(setup::frmCindrelSetup, events);
+    QDialog* dialog = dialogOf(setup::frmCindrelSetup);
+    auto& title = static_cast<QLabel&>(control(*dialog, "lblIntro1"));
+    EXPECT_EQ(title.palette().color(QPalette::Window), QColor(0, 255, 0));
+    EXPECT_EQ(title.palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_TRUE(title.autoFillBackground());
+    EXPECT_TRUE(title.alignment() & Qt::AlignHCenter);
+    EXPECT_GT(title.frameWidth(), 0);
+    const QFontInfo big(title.font());
+    EXPECT_TRUE(big.bold());
+    EXPECT_DOUBLE_EQ(title.font().pointSizeF(), 13.5);
+    EXPECT_EQ(QFontInfo(dialog->font()).styleHint(), QFont::SansSerif) << "MS Sans Serif falls back to a sans-serif";
+    EXPECT_EQ(dialog->palette().color(QPalette::Window), QColor(0xC0, 0xC0, 0xC0));
+    EXPECT_TRUE(static_cast<QPushButton&>(control(*dialog, "cmdOk")).isDefault());
+    EXPECT_FALSE(static_cast<QPushButton&>(control(*dialog, "cmdCancel")).isDefault());
+    EXPECT_EQ(static_cast<QLineEdit&>(control(*dialog, "txtSpeed")).alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    EXPECT_TRUE(static_cast<QCheckBox&>(control(*dialog, "chkSensy")).isChecked());
+
+    Recorder aboutEvents;
+    const auto about = loadForm(about::frmAbout, aboutEvents);
+    QDialog* aboutDialog = dialogOf(about::frmAbout);
+    EXPECT_EQ(control(*aboutDialog, "Label3").palette().color(QPalette::WindowText), QColor(0, 0, 255));
+    EXPECT_EQ(control(*aboutDialog, "Label5").palette().color(QPalette::WindowText), QColor(255, 0, 0));
+    EXPECT_EQ(control(*aboutDialog, "Label6").palette().color(QPalette::Window), QColor(255, 255, 0));
+    for (const char* button : {"cmdTech", "cmdAboutOK"})
+        EXPECT_FALSE(static_cast<QPushButton&>(control(*aboutDialog, button)).isDefault());
+}
+
+// The layout is in fixed twips, so the texts must fit in the font the forms
+// resolve to (a face of MS Sans Serif's width; scripts/install-deps brings one).
+TEST(QtForms, EveryTextFitsItsControl) {
+    for (const FormSpec* spec : kForms) {
+        Recorder events;
+        const auto form = loadForm(*spec, events);
+        QDialog* dialog = dialogOf(*spec);
+        for (const ControlSpec& c : spec->controls) {
+            QWidget& w = control(*dialog, c.name.data());
+            const QString family = QFontInfo(w.font()).family();
+            SCOPED_TRACE(std::string(c.name) + " in " + family.toStdString());
+            if (auto* label = qobject_cast<QLabel*>(&w)) {
+                const QRect room = label->contentsRect();
+                const QRect need =
+                    label->fontMetrics().boundingRect(room, int(label->alignment()) | Qt::TextWordWrap, label->text());
+                EXPECT_LE(need.height(), room.height());
+                EXPECT_LE(need.width(), room.width());
+            } else if (auto* button = qobject_cast<QPushButton*>(&w)) {
+                const QString text = button->text().remove('&');
+                EXPECT_LE(button->fontMetrics().horizontalAdvance(text) + 8, button->width());
+            }
+        }
+    }
+}
+
+// Setting a value runs click only when it changes; setting a text always runs change.
+TEST(QtForms, SettersRunTheirEventsAsTheInterfaceSays) {
+    Recorder events;
+    const auto form = loadForm(setup::frmCindrelSetup, events);
+    form->setValue("chkSensy", 1);  // already ticked
+    form->setValue("chkSensy", 0);
+    form->setValue("chkSensy", 2);
+    EXPECT_EQ(form->value("chkSensy"), 2);
+    form->setText("txtSpeed", "1");  // the same text
+    form->setText("txtSpeed", "5x");
+    EXPECT_EQ(form->text("txtSpeed"), "5x");
+    form->setSelection("txtSpeed", 0, 99);
+    EXPECT_EQ(static_cast<QLineEdit&>(control(*dialogOf(setup::frmCindrelSetup), "txtSpeed")).selectedText(), "5x");
+    EXPECT_EQ(events.log, (std::vector<std::string>{"click chkSensy", "click chkSensy", "change txtSpeed",
+                                                    "change txtSpeed"}));
+}
+
+// What a user does on a shown form reaches its handlers as the interface says.
+TEST(QtForms, FocusKeysClicksAndChangesReachTheHandlers) {
+    Recorder events;
+    const auto form = loadForm(setup::frmCindrelSetup, events);
+    QObject steps;
+    testing::whenShown(
+        "frmCindrelSetup",
+        [&](QWidget& dialog) {
+            press(dialog, Qt::Key_Tab);
+            press(dialog, Qt::Key_Space);  // chkCrazy
+            press(dialog, Qt::Key_Tab);
+            type(dialog, "x");  // on cmdCancel
+            press(dialog, Qt::Key_Return);
+            for (int i = 0; i < 3; ++i) press(dialog, Qt::Key_Tab);
+            type(dialog, "5");
+            form->close();
+        },
+        [] { ADD_FAILURE() << "timed out"; }, &steps);
+    testing::closeModalWindowsAfter(10000, &steps, [] { ADD_FAILURE() << "still open"; });
+    form->showModal();
+    EXPECT_EQ(events.log, (std::vector<std::string>{
+                              "focus chkSensy", "focus chkCrazy", "key chkCrazy 32", "click chkCrazy",
+                              "focus cmdCancel", "key cmdCancel 120", "key cmdCancel 13", "click cmdCancel",
+                              "focus cmdOk", "focus cmdAbout", "focus txtSpeed", "change txtSpeed"}));
+}
+
+// The settings dialog on the Linux platform, with its INI files in a fresh folder.
+class SetupOnQt : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(config_.isValid());
+        qputenv("XDG_CONFIG_HOME", config_.path().toUtf8());
+    }
+    void TearDown() override {
+        qunsetenv("XDG_CONFIG_HOME");
+        // A step still waiting is a window that never showed.
+        EXPECT_TRUE(steps_->children().isEmpty()) << "a step never ran";
+        steps_.reset();
+    }
+
+    // Queues `act` for when the form or box named `name` is up.
+    void when(const char* name, std::function<void(QWidget&)> act) {
+        testing::whenShown(QString::fromLatin1(name), std::move(act), [] { ADD_FAILURE() << "timed out"; },
+                           steps_.get());
+    }
+    void run() {
+        QtPlatform platform("/c");
+        QObject watchdog;
+        testing::closeModalWindowsAfter(10000, &watchdog, [] { ADD_FAILURE() << "a dialog stayed open"; });
+        showSetupDialog(platform);
+    }
+    QString ini(const char* application) const { return iniIn(config_.path(), application); }
+    static QString iniIn(const QString& folder, const char* application) {
+        QFile file(folder + "/cindrel/" + application + ".ini");
+        if (!file.open(QIODevice::ReadOnly)) return "(none)";
+        return QString::fromUtf8(file.readAll()).trimmed();
+    }
+
+    QTemporaryDir config_;
+    std::unique_ptr<QObject> steps_ = std::make_unique<QObject>();
+};
+
+TEST_F(SetupOnQt, TabOrderTypingAndEnterStoreTheSettings) {
+    QStringList order;
+    QString typedSpeed, selected;
+    when("frmCindrelSetup", [&](QWidget& form) {
+        order << focused();
+        for (int i = 0; i < 6; ++i) {
+            press(form, Qt::Key_Tab);
+            order << focused();
+            if (focused() == "txtSpeed") selected = static_cast<QLineEdit&>(control(form, "txtSpeed")).selectedText();
+        }
+        press(form, Qt::Key_Space);  // chkSensy off
+        for (int i = 0; i < 5; ++i) press(form, Qt::Key_Tab);
+        type(form, "12");  // replaces the selection, then too big
+        typedSpeed = static_cast<QLineEdit&>(control(form, "txtSpeed")).text();
+        press(form, Qt::Key_Home);
+        press(form, Qt::Key_End, Qt::ShiftModifier);
+        type(form, "7");
+        press(form, Qt::Key_Return);  // the default button, OK
+    });
+    run();
+    EXPECT_EQ(order, (QStringList{"chkSensy", "chkCrazy", "cmdCancel", "cmdOk", "cmdAbout", "txtSpeed", "chkSensy"}));
+    EXPECT_EQ(selected, "1");
+    EXPECT_EQ(typedSpeed, "1");
+    EXPECT_EQ(ini("vbCheck"), "[Startup]\nColorA=0\nColorB=1\nColorE=7");
+    EXPECT_EQ(ini("Cindrel"), "(none)");
+}
+
+TEST_F(SetupOnQt, WaysOutThatStoreOnlyTheSecondaryPairOrNothing) {
+    const struct {
+        const char* name;
+        int tabsFromChkSensy;
+        QString keys;  // typed on the control reached
+        bool escape;
+        const char* vbCheck;
+        const char* cindrel;
+    } cases[] = {
+        {"a letter on OK", 3, "x", false, "(none)", "[Startup]\nCrazy=1\nSensy=1"},
+        {"space on OK", 3, " ", false, "(none)", "[Startup]\nCrazy=1\nSensy=1"},
+        {"Esc on OK", 3, "", true, "(none)", "(none)"},
+        {"Esc in the speed box", 5, "4", true, "(none)", "(none)"},
+        {"space on Cancel", 2, " ", false, "(none)", "(none)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir config;
+        qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+        bool closed = false;
+        when("frmCindrelSetup", [&](QWidget& form) {
+            for (int i = 0; i < c.tabsFromChkSensy; ++i) press(form, Qt::Key_Tab);
+            if (!c.keys.isEmpty()) type(form, c.keys);
+            if (c.escape) press(form, Qt::Key_Escape);
+            closed = !form.isVisible();
+            if (!closed) static_cast<QDialog&>(form).done(0);
+        });
+        run();
+        EXPECT_TRUE(closed);
+        EXPECT_EQ(iniIn(config.path(), "vbCheck"), c.vbCheck);
+        EXPECT_EQ(iniIn(config.path(), "Cindrel"), c.cindrel);
+    }
+}
+
+TEST_F(SetupOnQt, ClearingBothBoxesWarnsAndDisablesOk) {
+    QString warning;
+    bool okEnabled = true;
+    when("frmCindrelSetup", [&](QWidget& form) {
+        when("QMessageBox", [&](QWidget& box) {
+            warning = static_cast<QMessageBox&>(box).text() + " | " + box.windowTitle();
+            QTest::keyClick(&box, Qt::Key_Return);
+        });
+        press(form, Qt::Key_Space);  // chkSensy off
+        press(form, Qt::Key_Tab);
+        press(form, Qt::Key_Space);  // chkCrazy off: the warning, inside this key press
+        okEnabled = control(form, "cmdOk").isEnabled();
+        press(form, Qt::Key_Return);  // OK is disabled: nothing
+        EXPECT_TRUE(form.isVisible());
+        press(form, Qt::Key_Escape);
+    });
+    run();
+    EXPECT_EQ(warning, "You must select at least one option. | Cindrel Setup");
+    EXPECT_FALSE(okEnabled);
+    EXPECT_EQ(ini("vbCheck"), "(none)");
+}
+
+TEST_F(SetupOnQt, AboutAndTechnicalInformationOpenAndCloseOnlyAsTheirButtonsSay) {
+    QStringList seen;
+    when("frmCindrelSetup", [&](QWidget& form) {
+        when("frmAbout", [&](QWidget& about) {
+            seen << "about:" + focused();
+            press(about, Qt::Key_Escape);  // no cancel button: nothing
+            press(about, Qt::Key_Tab);
+            seen << focused();
+            when("frmTech", [&](QWidget& tech) {
+                seen << "tech:" + focused();
+                press(tech, Qt::Key_Escape);
+                tech.close();  // no control box: the window manager's close does nothing
+                seen << (tech.isVisible() ? "tech stays" : "tech closed");
+                press(tech, Qt::Key_Return);  // its focused OK
+            });
+            press(about, Qt::Key_Return);  // TechTalk
+            seen << (about.isVisible() ? "about stays" : "about closed");
+            about.close();  // its close box
+        });
+        QTest::mouseClick(&control(form, "cmdAbout"), Qt::LeftButton);
+        press(form, Qt::Key_Escape);
+    });
+    run();
+    EXPECT_EQ(seen, (QStringList{"about:cmdAboutOK", "cmdTech", "tech:cmdOk", "tech stays", "about stays"}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the cursor shows
+    EXPECT_EQ(ini("vbCheck"), "(none)");
+}
+
+}  // namespace
+}  // namespace cindrel::qt
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

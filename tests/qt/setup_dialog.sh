@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# cindrel /c on Xvfb, driven by real keys from xdotool: the settings dialog
+# centred at the size of its table, Tab order and typing, Enter for OK, a
+# letter on OK, Esc for Cancel, the About access key, and the two information
+# dialogs that Esc leaves open. The INI files are checked afterwards.
+source "$(dirname "$0")/../x11/lib.sh" "$@"
+
+start_xvfb
+
+shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+gone() { ! shown "$1"; }
+expect_window() { wait_for 200 shown "$1" || fail "no window titled '$1': $(cat "$work/cindrel.log")"; }
+ini() { cat "$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null | tr '\n' ' ' || true; }
+fresh_store() { rm -rf "$XDG_CONFIG_HOME/cindrel"; }
+
+# geometry TITLE: "x y width height" of the window, in pixels.
+geometry() {
+    local X Y WIDTH HEIGHT WINDOW SCREEN
+    eval "$(xdotool search --onlyvisible --name "^$1\$" getwindowgeometry --shell | head -5)"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
+
+# At 96 DPI: 5910 x 3765 twips is 394 x 251 pixels, centred on 1024 x 768
+# (twips 4725, 3877 from integer division).
+start_cindrel /c
+expect_window "Cindrel Setup"
+[[ $(geometry "Cindrel Setup") == "315 258 394 251" ]] || fail "setup dialog at $(geometry "Cindrel Setup")"
+# SensyBall off; Tab to the speed box (which selects its text); "12" is too big and becomes 1;
+# select it all again and type 7; Enter presses OK.
+xdotool key space Tab Tab Tab Tab Tab
+xdotool type 12
+xdotool key Home shift+End
+xdotool type 7
+xdotool key Return
+wait_exit 5
+[[ $status == 0 ]] || fail "after Enter: status $status"
+[[ $(ini vbCheck) == "[Startup] ColorA=0 ColorB=1 ColorE=7 " ]] || fail "OK stored: $(ini vbCheck)"
+[[ $(ini Cindrel) == "" ]] || fail "OK also stored: $(ini Cindrel)"
+pass "Tab, typing and Enter store ColorA=0 ColorB=1 ColorE=7"
+
+fresh_store
+start_cindrel /c
+expect_window "Cindrel Setup"
+xdotool key Tab Tab Tab x   # a letter typed on OK
+wait_exit 5
+[[ $status == 0 ]] || fail "after a letter on OK: status $status"
+[[ $(ini Cindrel) == "[Startup] Crazy=1 Sensy=1 " ]] || fail "a letter on OK stored: $(ini Cindrel)"
+[[ $(ini vbCheck) == "" ]] || fail "a letter on OK also stored: $(ini vbCheck)"
+pass "a letter on OK stores only Crazy and Sensy"
+
+fresh_store
+start_cindrel /c
+expect_window "Cindrel Setup"
+xdotool key alt+a
+expect_window "About Cindrel"
+# 6615 x 4365 twips at 4372, 3577.
+[[ $(geometry "About Cindrel") == "291 238 441 291" ]] || fail "About at $(geometry "About Cindrel")"
+xdotool key Escape
+sleep 0.3
+shown "About Cindrel" || fail "Esc closed the About dialog"
+xdotool key Tab Return   # TechTalk
+expect_window "Technical Information"
+[[ $("$PROBE" cursor || true) == "cursor visible" ]] || fail "in Technical Information: $("$PROBE" cursor)"
+xdotool key Escape
+sleep 0.3
+shown "Technical Information" || fail "Esc closed the Technical Information dialog"
+xdotool key Return       # its OK
+wait_for 100 gone "Technical Information" || fail "Enter left Technical Information open"
+xdotool key Tab Return   # back on TechTalk; Tab to OK
+wait_for 100 gone "About Cindrel" || fail "OK left the About dialog open"
+shown "Cindrel Setup" || fail "the settings dialog closed with the About dialog"
+xdotool key Escape
+wait_exit 5
+[[ $status == 0 ]] || fail "after Esc: status $status"
+[[ -z $(ini vbCheck)$(ini Cindrel) ]] || fail "Esc stored: $(ini vbCheck) $(ini Cindrel)"
+[[ $("$PROBE" cursor || true) == "cursor visible" ]] || fail "afterwards: $("$PROBE" cursor)"
+pass "Alt+A opens About, TechTalk opens Technical Information, Esc leaves both open and cancels the setup"
