@@ -79,11 +79,16 @@ expect_closed 0 "Esc after About"
 [[ $(setting vbCheck ColorA) == missing ]] || fail "the About round stored settings"
 pass "About, TechTalk, Esc ignored in both, Enter on the focused button, Alt+F4 only where there is a close box"
 
-# Tab order round the dialog, then Enter on OK stores, as OK's own click.
-open_setup 1
+# Tab order round the dialog; a speed above 9 falls back to 1 while typing;
+# Enter on OK stores, as OK's own click.
+clear_settings
+win reg add 'HKCU\Software\vbCheck\Startup' /v ColorE /t REG_SZ /d 5 /f >/dev/null
+set_active 1
+start_scr /c
+wait_window "Cindrel Setup"
 xdotool key shift+Tab
-xdotool type 3
+xdotool type 12
 xdotool key Tab Tab Tab Tab Return
 expect_closed 1 "Enter on OK"
-[[ $(setting vbCheck ColorE) == 3 ]] || fail "Enter on OK stored ColorE=$(setting vbCheck ColorE)"
-pass "Shift+Tab from the SensyBall box reaches the speed box, four Tabs on reach OK, Enter on it stores"
+[[ $(setting vbCheck ColorE) == 1 ]] || fail "12 typed over a stored 5 left ColorE=$(setting vbCheck ColorE)"
+pass "Shift+Tab from the SensyBall box reaches the speed box; 12 becomes 1; four Tabs on, Enter on OK stores"
