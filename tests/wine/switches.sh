@@ -23,3 +23,15 @@ for found in 1 0; do
     expect_active "$found" "after /a"
     pass "/a shows \"Cindrel Setup\", Return closes it and the process ends, activation $found as found"
 done
+
+# The program's name comes quoted on the command line (Wine always quotes it);
+# a blank inside the quotes does not end it, and the switch after it counts.
+mkdir -p "$work/Screen Savers"
+cp "$SCR" "$work/Screen Savers/CINDREL.SCR"
+wine "$work/Screen Savers/CINDREL.SCR" /a >"$work/scr.log" 2>&1 &
+scr_pid=$!
+started+=("$scr_pid")
+wait_window "Cindrel Setup"
+xdotool key Return
+expect_exit "/a from a quoted path"
+pass "/a after a quoted program name shows the message box"
