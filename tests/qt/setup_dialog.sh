@@ -9,7 +9,12 @@ start_xvfb
 
 shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 gone() { ! shown "$1"; }
-expect_window() { wait_for 200 shown "$1" || fail "no window titled '$1': $(cat "$work/cindrel.log")"; }
+# Keys go to the window with the input focus: wait until that is the one named.
+has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$(xdotool search --onlyvisible --name "^$1\$" | head -1)" ]]; }
+expect_window() {
+    wait_for 200 shown "$1" || fail "no window titled '$1': $(cat "$work/cindrel.log")"
+    wait_for 200 has_focus "$1" || fail "'$1' never got the keyboard focus"
+}
 ini() { cat "$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null | tr '\n' ' ' || true; }
 fresh_store() { rm -rf "$XDG_CONFIG_HOME/cindrel"; }
 
@@ -66,9 +71,11 @@ sleep 0.3
 shown "Technical Information" || fail "Esc closed the Technical Information dialog"
 xdotool key Return       # its OK
 wait_for 100 gone "Technical Information" || fail "Enter left Technical Information open"
+wait_for 200 has_focus "About Cindrel" || fail "the focus did not come back to the About dialog"
 xdotool key Tab Return   # back on TechTalk; Tab to OK
 wait_for 100 gone "About Cindrel" || fail "OK left the About dialog open"
 shown "Cindrel Setup" || fail "the settings dialog closed with the About dialog"
+wait_for 200 has_focus "Cindrel Setup" || fail "the focus did not come back to the settings dialog"
 xdotool key Escape
 wait_exit 5
 [[ $status == 0 ]] || fail "after Esc: status $status"
