@@ -6,6 +6,8 @@
 source "$(dirname "$0")/../x11/lib.sh" "$@"
 
 start_xvfb
+# Keep the pointer off the dialogs: keys must reach them by the input focus alone.
+xdotool mousemove 1 1
 
 shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
 gone() { ! shown "$1"; }

@@ -351,6 +351,9 @@ void QtForm::showModal() {
     dialog_->setWindowModality(Qt::ApplicationModal);
     if (!spec_.firstFocus.empty()) widget(spec_.firstFocus)->setFocus(Qt::OtherFocusReason);
     dialog_->exec();
+    // Back to the window it was opened from; without a window manager to do
+    // it the keys would go wherever the pointer is.
+    if (dialog_ && dialog_->parentWidget()) dialog_->parentWidget()->activateWindow();
 }
 
 void QtForm::close() {
