@@ -25,12 +25,20 @@ MemoryForm::MemoryForm(MemoryPlatform& platform, const FormSpec& spec, FormEvent
 MemoryForm::Control& MemoryForm::control(std::string_view name) {
     const auto it = controls_.find(name);
     // A name the table lacks is a fault in the handlers; say which.
-    if (it == controls_.end()) throw std::out_of_range(std::string(spec_.name) + " has no control " + std::string(name));
+    if (it == controls_.end())
+        throw std::out_of_range(std::string(spec_.name) + " has no control " + std::string(name));
     return it->second;
 }
 
 const MemoryForm::Control& MemoryForm::control(std::string_view name) const {
     return const_cast<MemoryForm*>(this)->control(name);
+}
+
+MemoryForm::Control& MemoryForm::control(std::string_view name, ControlKind kind) {
+    Control& c = control(name);
+    if (c.spec->kind != kind)
+        throw std::logic_error(std::string(spec_.name) + "." + std::string(name) + " is not that kind of control");
+    return c;
 }
 
 bool MemoryForm::usable(const Control& c) const {
@@ -49,10 +57,10 @@ void MemoryForm::move(int leftTwips, int topTwips) {
     top_ = topTwips;
 }
 
-int MemoryForm::value(std::string_view checkBox) { return control(checkBox).value; }
+int MemoryForm::value(std::string_view checkBox) { return control(checkBox, ControlKind::CheckBox).value; }
 
 void MemoryForm::setValue(std::string_view checkBox, int value) {
-    Control& c = control(checkBox);
+    Control& c = control(checkBox, ControlKind::CheckBox);
     if (c.value == value) return;
     c.value = value;
     events_.click(checkBox);
@@ -61,7 +69,7 @@ void MemoryForm::setValue(std::string_view checkBox, int value) {
 std::string MemoryForm::text(std::string_view control) { return this->control(control).text; }
 
 void MemoryForm::setText(std::string_view textBox, std::string_view text) {
-    Control& c = control(textBox);
+    Control& c = control(textBox, ControlKind::TextBox);
     c.text = std::string(text);
     c.selStart = int(c.text.size());
     c.selLength = 0;
@@ -78,7 +86,7 @@ void MemoryForm::setFocus(std::string_view control) {
 }
 
 void MemoryForm::setSelection(std::string_view textBox, int start, int length) {
-    Control& c = control(textBox);
+    Control& c = control(textBox, ControlKind::TextBox);
     const int size = int(c.text.size());
     c.selStart = std::clamp(start, 0, size);
     c.selLength = std::clamp(length, 0, size - c.selStart);
