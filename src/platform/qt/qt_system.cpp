@@ -36,7 +36,9 @@ void QtSystem::messageBox(std::string_view text, int style, std::string_view tit
     if (terminationRequested()) return;
     const QMessageBox::Icon icon =
         style == kStyleExclamation ? QMessageBox::Warning : QMessageBox::Information;
-    QMessageBox box(icon, toQString(title), toQString(text), QMessageBox::Ok);
+    // Owned by the open dialog, if any, so it stays over it and the focus
+    // goes back to the dialog when it closes.
+    QMessageBox box(icon, toQString(title), toQString(text), QMessageBox::Ok, QApplication::activeModalWidget());
     box.exec();
 }
 
