@@ -52,7 +52,7 @@ extern const FormSpec frmTech;
 
 // Places a form in the middle of the screen. Integer division, as the forms
 // always have: an odd remainder leaves the form one twip nearer the top left.
-void centreOnScreen(Form& form, const FormSpec& spec, Platform& platform);
+void centreOnScreen(Form& form, const FormSpec& table, Platform& platform);
 
 // The About and Technical Information dialogs, each shown modally.
 void showAboutDialog(Platform& platform);

@@ -11,8 +11,8 @@
 
 namespace cindrel {
 
-void centreOnScreen(Form& form, const FormSpec& spec, Platform& platform) {
-    form.move((platform.screenWidthTwips() - spec.width) / 2, (platform.screenHeightTwips() - spec.height) / 2);
+void centreOnScreen(Form& form, const FormSpec& table, Platform& platform) {
+    form.move((platform.screenWidthTwips() - table.width) / 2, (platform.screenHeightTwips() - table.height) / 2);
 }
 
 namespace {

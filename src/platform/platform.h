@@ -121,7 +121,7 @@ public:
     virtual SettingsStore& settings() = 0;
     virtual std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) = 0;
     // Builds a form, hidden, from its table; its events go to `events`.
-    virtual std::unique_ptr<Form> loadForm(const FormSpec& spec, FormEvents& events) = 0;
+    virtual std::unique_ptr<Form> loadForm(const FormSpec& table, FormEvents& events) = 0;
     // The screen's size in twips, for placing forms.
     virtual int screenWidthTwips() = 0;
     virtual int screenHeightTwips() = 0;

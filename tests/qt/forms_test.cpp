@@ -47,9 +47,9 @@ struct Recorder final : FormEvents {
 
 const FormSpec* const kForms[] = {&setup::frmCindrelSetup, &about::frmAbout, &tech::frmTech};
 
-QDialog* dialogOf(const FormSpec& spec) {
+QDialog* dialogOf(const FormSpec& table) {
     for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QString::fromUtf8(spec.name.data(), qsizetype(spec.name.size())))
+        if (w->objectName() == QString::fromUtf8(table.name.data(), qsizetype(table.name.size())))
             return qobject_cast<QDialog*>(w);
     return nullptr;
 }
@@ -77,22 +77,22 @@ int px(int twips, qreal dpi) { return qRound(twips * dpi / 1440.0); }
 TEST(QtForms, EveryControlSitsOnItsTwipsRectangleAtTheScreensResolution) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal dx = screen->logicalDotsPerInchX(), dy = screen->logicalDotsPerInchY();
-    for (const FormSpec* spec : kForms) {
-        SCOPED_TRACE(std::string(spec->name));
+    for (const FormSpec* table : kForms) {
+        SCOPED_TRACE(std::string(table->name));
         Recorder events;
-        const auto form = loadForm(*spec, events);
-        QDialog* dialog = dialogOf(*spec);
+        const auto form = loadForm(*table, events);
+        QDialog* dialog = dialogOf(*table);
         ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(dialog->size(), QSize(px(spec->width, dx), px(spec->height, dy)));
-        EXPECT_EQ(dialog->minimumSize() == dialog->maximumSize(), spec->border == FormBorder::FixedSingle);
-        EXPECT_EQ(dialog->windowTitle().toStdString(), spec->caption);
-        EXPECT_EQ(bool(dialog->windowFlags() & Qt::WindowCloseButtonHint), spec->controlBox);
+        EXPECT_EQ(dialog->size(), QSize(px(table->width, dx), px(table->height, dy)));
+        EXPECT_EQ(dialog->minimumSize() == dialog->maximumSize(), table->border == FormBorder::FixedSingle);
+        EXPECT_EQ(dialog->windowTitle().toStdString(), table->caption);
+        EXPECT_EQ(bool(dialog->windowFlags() & Qt::WindowCloseButtonHint), table->controlBox);
         EXPECT_FALSE(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-        for (const ControlSpec& c : spec->controls) {
+        for (const ControlSpec& c : table->controls) {
             SCOPED_TRACE(std::string(c.name));
             QWidget& w = control(*dialog, c.name.data());
             // Relative to its container: the frame it sits in, or the form.
-            EXPECT_EQ(w.parentWidget()->objectName().toStdString(), c.container.empty() ? spec->name : c.container);
+            EXPECT_EQ(w.parentWidget()->objectName().toStdString(), c.container.empty() ? table->name : c.container);
             EXPECT_EQ(w.geometry(), QRect(px(c.left, dx), px(c.top, dy), px(c.width, dx), px(c.height, dy)));
             EXPECT_EQ(w.focusPolicy(), c.tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
         }
@@ -133,11 +133,11 @@ TEST(QtForms, ColoursFontsAndRolesComeFromTheTable) {
 // The layout is in fixed twips, so the texts must fit in the font the forms
 // resolve to (a face of MS Sans Serif's width; scripts/install-deps brings one).
 TEST(QtForms, EveryTextFitsItsControl) {
-    for (const FormSpec* spec : kForms) {
+    for (const FormSpec* table : kForms) {
         Recorder events;
-        const auto form = loadForm(*spec, events);
-        QDialog* dialog = dialogOf(*spec);
-        for (const ControlSpec& c : spec->controls) {
+        const auto form = loadForm(*table, events);
+        QDialog* dialog = dialogOf(*table);
+        for (const ControlSpec& c : table->controls) {
             QWidget& w = control(*dialog, c.name.data());
             const QString family = QFontInfo(w.font()).family();
             SCOPED_TRACE(std::string(c.name) + " in " + family.toStdString());

@@ -8,15 +8,15 @@
 
 namespace cindrel {
 
-std::unique_ptr<Form> MemoryPlatform::loadForm(const FormSpec& spec, FormEvents& events) {
-    return std::make_unique<MemoryForm>(*this, spec, events);
+std::unique_ptr<Form> MemoryPlatform::loadForm(const FormSpec& table, FormEvents& events) {
+    return std::make_unique<MemoryForm>(*this, table, events);
 }
 
-MemoryForm::MemoryForm(MemoryPlatform& platform, const FormSpec& spec, FormEvents& events)
-    : platform_(platform), spec_(spec), events_(events) {
-    for (const ControlSpec& c : spec.controls) {
+MemoryForm::MemoryForm(MemoryPlatform& platform, const FormSpec& table, FormEvents& events)
+    : platform_(platform), table_(table), events_(events) {
+    for (const ControlSpec& c : table.controls) {
         Control& state = controls_[std::string(c.name)];
-        state.spec = &c;
+        state.entry = &c;
         state.value = c.initialValue;
         state.text = std::string(c.caption);
     }
@@ -26,7 +26,7 @@ MemoryForm::Control& MemoryForm::control(std::string_view name) {
     const auto it = controls_.find(name);
     // A name the table lacks is a fault in the handlers; say which.
     if (it == controls_.end())
-        throw std::out_of_range(std::string(spec_.name) + " has no control " + std::string(name));
+        throw std::out_of_range(std::string(table_.name) + " has no control " + std::string(name));
     return it->second;
 }
 
@@ -36,20 +36,20 @@ const MemoryForm::Control& MemoryForm::control(std::string_view name) const {
 
 MemoryForm::Control& MemoryForm::control(std::string_view name, ControlKind kind) {
     Control& c = control(name);
-    if (c.spec->kind != kind)
-        throw std::logic_error(std::string(spec_.name) + "." + std::string(name) + " is not that kind of control");
+    if (c.entry->kind != kind)
+        throw std::logic_error(std::string(table_.name) + "." + std::string(name) + " is not that kind of control");
     return c;
 }
 
 bool MemoryForm::usable(const Control& c) const {
     if (!c.enabled) return false;
-    return c.spec->container.empty() || usable(control(c.spec->container));
+    return c.entry->container.empty() || usable(control(c.entry->container));
 }
 
 void MemoryForm::focus(const Control& c) {
-    if (focus_ == c.spec->name) return;
-    focus_ = std::string(c.spec->name);
-    events_.gotFocus(c.spec->name);
+    if (focus_ == c.entry->name) return;
+    focus_ = std::string(c.entry->name);
+    events_.gotFocus(c.entry->name);
 }
 
 void MemoryForm::move(int leftTwips, int topTwips) {
@@ -99,9 +99,9 @@ std::pair<int, int> MemoryForm::selection(std::string_view textBox) const {
 
 void MemoryForm::showModal() {
     open_ = true;
-    platform_.shownForms.push_back(std::string(spec_.name));
-    if (!spec_.firstFocus.empty()) setFocus(spec_.firstFocus);
-    const auto script = platform_.whileShown.find(spec_.name);
+    platform_.shownForms.push_back(std::string(table_.name));
+    if (!table_.firstFocus.empty()) setFocus(table_.firstFocus);
+    const auto script = platform_.whileShown.find(table_.name);
     if (script == platform_.whileShown.end() || script->second.empty()) return;
     const auto actions = std::move(script->second.front());
     script->second.pop_front();
@@ -113,9 +113,9 @@ void MemoryForm::close() { open_ = false; }
 void MemoryForm::click(std::string_view name) {
     Control& c = control(name);
     if (!open_ || !usable(c)) return;
-    if (c.spec->tabIndex >= 0) focus(c);
+    if (c.entry->tabIndex >= 0) focus(c);
     if (!open_) return;
-    if (c.spec->kind == ControlKind::CheckBox) setValue(name, c.value == 0 ? 1 : 0);
+    if (c.entry->kind == ControlKind::CheckBox) setValue(name, c.value == 0 ? 1 : 0);
     else events_.click(name);
 }
 
@@ -123,7 +123,7 @@ void MemoryForm::type(std::string_view characters) {
     for (const char ch : characters) {
         if (!open_ || focus_.empty()) return;
         Control& c = control(focus_);
-        if (c.spec->kind != ControlKind::TextBox || !usable(c)) return;
+        if (c.entry->kind != ControlKind::TextBox || !usable(c)) return;
         std::string text = c.text;
         int caret = c.selStart;
         if (c.selLength > 0) {
@@ -136,7 +136,7 @@ void MemoryForm::type(std::string_view characters) {
         c.text = text;
         c.selStart = caret;
         c.selLength = 0;
-        events_.change(c.spec->name);
+        events_.change(c.entry->name);
     }
 }
 
@@ -144,11 +144,11 @@ void MemoryForm::tab() {
     if (!open_) return;
     std::vector<const Control*> order;
     for (const auto& [name, c] : controls_)
-        if (c.spec->tabIndex >= 0) order.push_back(&c);
+        if (c.entry->tabIndex >= 0) order.push_back(&c);
     std::sort(order.begin(), order.end(),
-              [](const Control* a, const Control* b) { return a->spec->tabIndex < b->spec->tabIndex; });
+              [](const Control* a, const Control* b) { return a->entry->tabIndex < b->entry->tabIndex; });
     const auto here = std::find_if(order.begin(), order.end(),
-                                   [&](const Control* c) { return c->spec->name == focus_; });
+                                   [&](const Control* c) { return c->entry->name == focus_; });
     const std::size_t from = here == order.end() ? order.size() - 1 : std::size_t(here - order.begin());
     for (std::size_t step = 1; step <= order.size(); ++step) {
         const Control* next = order[(from + step) % order.size()];
@@ -161,20 +161,20 @@ void MemoryForm::tab() {
 
 void MemoryForm::pressEnter() {
     if (!open_) return;
-    if (!focus_.empty() && control(focus_).spec->kind == ControlKind::Button) {
+    if (!focus_.empty() && control(focus_).entry->kind == ControlKind::Button) {
         const std::string button = focus_;
         events_.keyPress(button, 13);
         if (open_ && usable(control(button))) events_.click(button);
         return;
     }
     for (const auto& [name, c] : controls_)
-        if (c.spec->role == ButtonRole::Default && usable(c)) return events_.click(name);
+        if (c.entry->role == ButtonRole::Default && usable(c)) return events_.click(name);
 }
 
 void MemoryForm::pressEscape() {
     if (!open_) return;
     for (const auto& [name, c] : controls_)
-        if (c.spec->role == ButtonRole::Cancel && usable(c)) return events_.click(name);
+        if (c.entry->role == ButtonRole::Cancel && usable(c)) return events_.click(name);
 }
 
 void MemoryForm::pressKey(int charCode) {
@@ -182,7 +182,7 @@ void MemoryForm::pressKey(int charCode) {
 }
 
 void MemoryForm::pressCloseBox() {
-    if (open_ && spec_.controlBox) close();
+    if (open_ && table_.controlBox) close();
 }
 
 }  // namespace cindrel

@@ -15,7 +15,7 @@ class MemoryPlatform;
 
 class MemoryForm final : public Form {
 public:
-    MemoryForm(MemoryPlatform& platform, const FormSpec& spec, FormEvents& events);
+    MemoryForm(MemoryPlatform& platform, const FormSpec& table, FormEvents& events);
 
     // Form
     void move(int leftTwips, int topTwips) override;
@@ -31,7 +31,7 @@ public:
     void close() override;
 
     // What a test reads.
-    const FormSpec& spec() const { return spec_; }
+    const FormSpec& table() const { return table_; }
     bool isOpen() const { return open_; }
     int left() const { return left_; }
     int top() const { return top_; }
@@ -57,7 +57,7 @@ public:
 
 private:
     struct Control {
-        const ControlSpec* spec;
+        const ControlSpec* entry;
         int value = 0;
         std::string text;
         bool enabled = true;
@@ -70,7 +70,7 @@ private:
     void focus(const Control& c);
 
     MemoryPlatform& platform_;
-    const FormSpec& spec_;
+    const FormSpec& table_;
     FormEvents& events_;
     std::map<std::string, Control, std::less<>> controls_;
     std::string focus_;

@@ -77,7 +77,7 @@ public:
     System& system() override { return *this; }
     SettingsStore& settings() override { return *this; }
     std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
-    std::unique_ptr<Form> loadForm(const FormSpec& spec, FormEvents& events) override;
+    std::unique_ptr<Form> loadForm(const FormSpec& table, FormEvents& events) override;
     int screenWidthTwips() override { return screenWidthPixels * kTwipsPerInch / dpi; }
     int screenHeightTwips() override { return screenHeightPixels * kTwipsPerInch / dpi; }
 

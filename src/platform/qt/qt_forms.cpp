@@ -89,7 +89,7 @@ protected:
 
 class QtForm final : public QObject, public Form {
 public:
-    QtForm(const FormSpec& spec, FormEvents& events);
+    QtForm(const FormSpec& table, FormEvents& events);
     ~QtForm() override;
 
     void move(int leftTwips, int topTwips) override;
@@ -112,7 +112,7 @@ private:
     template <class W>
     W* widgetAs(std::string_view name) const {
         W* w = qobject_cast<W*>(widget(name));
-        if (!w) qFatal("cindrel: %.*s.%.*s is not that kind of control", int(spec_.name.size()), spec_.name.data(),
+        if (!w) qFatal("cindrel: %.*s.%.*s is not that kind of control", int(table_.name.size()), table_.name.data(),
                    int(name.size()), name.data());
         return w;
     }
@@ -123,7 +123,7 @@ private:
                      twipsToPixels(height, dpiY_));
     }
 
-    const FormSpec& spec_;
+    const FormSpec& table_;
     FormEvents& events_;
     int dpiX_ = 96, dpiY_ = 96;
     QPointer<FormDialog> dialog_;
@@ -134,32 +134,32 @@ private:
     bool closed_ = false;  // since the last showModal
 };
 
-QtForm::QtForm(const FormSpec& spec, FormEvents& events) : spec_(spec), events_(events) {
+QtForm::QtForm(const FormSpec& table, FormEvents& events) : table_(table), events_(events) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         dpiX_ = std::max(1, qRound(screen->logicalDotsPerInchX()));
         dpiY_ = std::max(1, qRound(screen->logicalDotsPerInchY()));
     }
     // Kept out of the taskbar by belonging to the window it opens from.
-    QWidget* owner = spec.showInTaskbar ? nullptr : QApplication::activeModalWidget();
+    QWidget* owner = table.showInTaskbar ? nullptr : QApplication::activeModalWidget();
     dialog_ = new FormDialog(owner);
-    dialog_->setObjectName(toQString(spec.name));
-    dialog_->setWindowTitle(toQString(spec.caption));
+    dialog_->setObjectName(toQString(table.name));
+    dialog_->setWindowTitle(toQString(table.caption));
     Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-    if (spec.controlBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (spec.minButton) flags |= Qt::WindowMinimizeButtonHint;
-    if (spec.maxButton) flags |= Qt::WindowMaximizeButtonHint;
+    if (table.controlBox) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (table.minButton) flags |= Qt::WindowMinimizeButtonHint;
+    if (table.maxButton) flags |= Qt::WindowMaximizeButtonHint;
     dialog_->setWindowFlags(flags);
-    dialog_->closeBox = spec.controlBox;
+    dialog_->closeBox = table.controlBox;
 
     // The style's own light palette, not the desktop's: the tables' colours
     // are drawn against the system colours of a light theme.
     QPalette palette = dialog_->style()->standardPalette();
-    palette.setColor(QPalette::Window, toQColor(spec.back));
+    palette.setColor(QPalette::Window, toQColor(table.back));
     dialog_->setPalette(palette);
     dialog_->setAutoFillBackground(true);
-    dialog_->setFont(toQFont(spec.font, spec.font));
-    const QSize size = pixels(0, 0, spec.width, spec.height).size();
-    if (spec.border == FormBorder::FixedSingle) {
+    dialog_->setFont(toQFont(table.font, table.font));
+    const QSize size = pixels(0, 0, table.width, table.height).size();
+    if (table.border == FormBorder::FixedSingle) {
         dialog_->setFixedSize(size);
     } else {
         dialog_->resize(size);  // the controls stay where they are when it is resized
@@ -167,12 +167,12 @@ QtForm::QtForm(const FormSpec& spec, FormEvents& events) : spec_(spec), events_(
     }
 
     std::vector<const ControlSpec*> tabOrder;
-    for (const ControlSpec& c : spec.controls) {
+    for (const ControlSpec& c : table.controls) {
         QWidget* parent = c.container.empty() ? dialog_.data() : widget(c.container);
         QWidget* w = build(c, parent);
         w->setObjectName(toQString(c.name));
         w->setGeometry(pixels(c.left, c.top, c.width, c.height));
-        if (!c.font.face.empty() || c.font.points > 0) w->setFont(toQFont(c.font, spec.font));
+        if (!c.font.face.empty() || c.font.points > 0) w->setFont(toQFont(c.font, table.font));
         if (!c.transparent || c.hasFore) {
             QPalette own = w->palette();
             if (!c.transparent) {
@@ -291,7 +291,7 @@ bool QtForm::eventFilter(QObject* watched, QEvent* event) {
 QWidget* QtForm::widget(std::string_view name) const {
     const auto it = widgets_.find(name);
     if (it == widgets_.end())
-        qFatal("cindrel: %.*s has no control %.*s", int(spec_.name.size()), spec_.name.data(), int(name.size()),
+        qFatal("cindrel: %.*s has no control %.*s", int(table_.name.size()), table_.name.data(), int(name.size()),
                name.data());
     return it->second;
 }
@@ -349,7 +349,7 @@ void QtForm::setSelection(std::string_view textBox, int start, int length) {
 void QtForm::showModal() {
     closed_ = false;
     dialog_->setWindowModality(Qt::ApplicationModal);
-    if (!spec_.firstFocus.empty()) widget(spec_.firstFocus)->setFocus(Qt::OtherFocusReason);
+    if (!table_.firstFocus.empty()) widget(table_.firstFocus)->setFocus(Qt::OtherFocusReason);
     dialog_->exec();
     // Back to the window it was opened from; without a window manager to do
     // it the keys would go wherever the pointer is.
@@ -363,8 +363,8 @@ void QtForm::close() {
 
 }  // namespace
 
-std::unique_ptr<Form> loadForm(const FormSpec& spec, FormEvents& events) {
-    return std::make_unique<QtForm>(spec, events);
+std::unique_ptr<Form> loadForm(const FormSpec& table, FormEvents& events) {
+    return std::make_unique<QtForm>(table, events);
 }
 
 }  // namespace cindrel::qt

@@ -23,8 +23,8 @@ std::unique_ptr<SaverWindow> QtPlatform::createSaverWindow(SaverInput& input) {
     return cindrel::qt::createSaverWindow(input);
 }
 
-std::unique_ptr<Form> QtPlatform::loadForm(const FormSpec& spec, FormEvents& events) {
-    return cindrel::qt::loadForm(spec, events);
+std::unique_ptr<Form> QtPlatform::loadForm(const FormSpec& table, FormEvents& events) {
+    return cindrel::qt::loadForm(table, events);
 }
 
 int QtPlatform::screenWidthTwips() {

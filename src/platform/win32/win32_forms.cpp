@@ -55,7 +55,7 @@ struct Control;
 class Win32Form;
 
 struct Control {
-    const ControlSpec* spec = nullptr;
+    const ControlSpec* entry = nullptr;
     Win32Form* form = nullptr;
     HWND hwnd = nullptr;
     int id = 0;
@@ -64,7 +64,7 @@ struct Control {
 
 class Win32Form final : public Form {
 public:
-    Win32Form(HINSTANCE instance, FormStack& forms, const FormSpec& spec, FormEvents& events);
+    Win32Form(HINSTANCE instance, FormStack& forms, const FormSpec& table, FormEvents& events);
     ~Win32Form() override;
 
     void move(int leftTwips, int topTwips) override;
@@ -98,7 +98,7 @@ private:
     Control* withRole(ButtonRole role);
     Control* container(const ControlSpec& control);
 
-    const FormSpec& spec_;
+    const FormSpec& table_;
     FormEvents& events_;
     FormStack& forms_;
     HWND hwnd_ = nullptr;
@@ -118,40 +118,40 @@ private:
     HWND pendingFocus_ = nullptr;
 };
 
-Win32Form::Win32Form(HINSTANCE instance, FormStack& forms, const FormSpec& spec,
+Win32Form::Win32Form(HINSTANCE instance, FormStack& forms, const FormSpec& table,
                      FormEvents& events)
-    : spec_(spec),
+    : table_(table),
       events_(events),
       forms_(forms),
       dpiX_(logicalDpi(LOGPIXELSX)),
       dpiY_(logicalDpi(LOGPIXELSY)),
-      back_(CreateSolidBrush(spec.back)) {
+      back_(CreateSolidBrush(table.back)) {
     // No WS_CLIPCHILDREN: a group box paints only its line and caption, and the
     // form paints what lies inside it.
     DWORD style = WS_POPUP | WS_CAPTION;
-    if (spec.controlBox) style |= WS_SYSMENU;
-    if (spec.minButton) style |= WS_MINIMIZEBOX;
-    if (spec.maxButton) style |= WS_MAXIMIZEBOX;
-    if (spec.border == FormBorder::Sizable) style |= WS_THICKFRAME;
-    const DWORD exStyle = spec.showInTaskbar ? WS_EX_APPWINDOW : 0;
+    if (table.controlBox) style |= WS_SYSMENU;
+    if (table.minButton) style |= WS_MINIMIZEBOX;
+    if (table.maxButton) style |= WS_MAXIMIZEBOX;
+    if (table.border == FormBorder::Sizable) style |= WS_THICKFRAME;
+    const DWORD exStyle = table.showInTaskbar ? WS_EX_APPWINDOW : 0;
     // DLGTEMPLATE with no controls, then empty menu, class and title.
     std::vector<WORD> tmpl = {LOWORD(style), HIWORD(style), LOWORD(exStyle), HIWORD(exStyle),
                               0, 0, 0, 0, 0, 0, 0, 0};
     // An owned window stays above its owner and out of the taskbar.
     HWND owner = forms_.top();
-    if (!owner && !spec.showInTaskbar) owner = forms_.hiddenOwner(instance);
+    if (!owner && !table.showInTaskbar) owner = forms_.hiddenOwner(instance);
     CreateDialogIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner,
                                dialogProc, reinterpret_cast<LPARAM>(this));
     if (!hwnd_) return;
-    SetWindowTextA(hwnd_, std::string(spec.caption).c_str());
+    SetWindowTextA(hwnd_, std::string(table.caption).c_str());
     // The program's own icon, the ball, in the title bar and the taskbar.
     if (HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(1))) {
         SendMessageA(hwnd_, WM_SETICON, ICON_BIG, LPARAM(icon));
         SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, LPARAM(icon));
     }
-    SendMessageA(hwnd_, WM_SETFONT, WPARAM(font(spec.font)), FALSE);
+    SendMessageA(hwnd_, WM_SETFONT, WPARAM(font(table.font)), FALSE);
     // The table gives the inner area; the window adds its title bar and border.
-    RECT outer{0, 0, twipsToPixels(spec.width, dpiX_), twipsToPixels(spec.height, dpiY_)};
+    RECT outer{0, 0, twipsToPixels(table.width, dpiX_), twipsToPixels(table.height, dpiY_)};
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
     SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
                  SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
@@ -170,10 +170,10 @@ POINT Win32Form::origin(const ControlSpec& control) const {
     // A control sits inside its frame, and the frame perhaps inside another.
     POINT at{control.left, control.top};
     std::string_view container = control.container;
-    for (std::size_t depth = 0; !container.empty() && depth < spec_.controls.size(); ++depth) {
-        const auto frame = std::find_if(spec_.controls.begin(), spec_.controls.end(),
+    for (std::size_t depth = 0; !container.empty() && depth < table_.controls.size(); ++depth) {
+        const auto frame = std::find_if(table_.controls.begin(), table_.controls.end(),
                                         [&](const ControlSpec& c) { return c.name == container; });
-        if (frame == spec_.controls.end()) break;
+        if (frame == table_.controls.end()) break;
         at.x += frame->left;
         at.y += frame->top;
         container = frame->container;
@@ -182,7 +182,7 @@ POINT Win32Form::origin(const ControlSpec& control) const {
 }
 
 void Win32Form::createControls(HINSTANCE instance) {
-    const std::size_t count = spec_.controls.size();
+    const std::size_t count = table_.controls.size();
     controls_.resize(count);
     // Z-order is tab order for the dialog manager, and a frame must lie beneath
     // its contents: tab stops first by tab index, then the rest, frames last
@@ -192,9 +192,9 @@ void Win32Form::createControls(HINSTANCE instance) {
     const auto depth = [&](const ControlSpec& c) {
         int d = 0;
         for (std::string_view in = c.container; !in.empty() && d < int(count); ++d) {
-            const auto up = std::find_if(spec_.controls.begin(), spec_.controls.end(),
+            const auto up = std::find_if(table_.controls.begin(), table_.controls.end(),
                                          [&](const ControlSpec& x) { return x.name == in; });
-            if (up == spec_.controls.end()) break;
+            if (up == table_.controls.end()) break;
             in = up->container;
         }
         return d;
@@ -202,7 +202,7 @@ void Win32Form::createControls(HINSTANCE instance) {
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = i;
     const auto rank = [&](std::size_t i) {
-        const ControlSpec& c = spec_.controls[i];
+        const ControlSpec& c = table_.controls[i];
         if (c.kind == ControlKind::Frame) return std::pair{2, -depth(c)};
         if (c.tabIndex >= 0) return std::pair{0, c.tabIndex};
         return std::pair{1, -int(i)};
@@ -211,9 +211,9 @@ void Win32Form::createControls(HINSTANCE instance) {
                      [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
 
     for (std::size_t i : order) {
-        const ControlSpec& s = spec_.controls[i];
+        const ControlSpec& s = table_.controls[i];
         Control& c = controls_[i];
-        c.spec = &s;
+        c.entry = &s;
         c.form = this;
         c.id = kFirstControlId + int(i);
         // Every control its own group, so arrow keys do not wander between them.
@@ -260,9 +260,9 @@ void Win32Form::createControls(HINSTANCE instance) {
 HFONT Win32Form::font(const Font& wanted) {
     // A control that names nothing of its own uses the form's font.
     const bool own = !wanted.face.empty() || wanted.points > 0 || wanted.bold;
-    const Font& f = own ? wanted : spec_.font;
-    std::string face(f.face.empty() ? spec_.font.face : f.face);
-    double points = f.points > 0 ? f.points : spec_.font.points;
+    const Font& f = own ? wanted : table_.font;
+    std::string face(f.face.empty() ? table_.font.face : f.face);
+    double points = f.points > 0 ? f.points : table_.font.points;
     if (face.empty()) {
         LOGFONTA gui{};
         GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof gui, &gui);
@@ -281,7 +281,7 @@ HFONT Win32Form::font(const Font& wanted) {
 
 Control* Win32Form::find(std::string_view name) {
     for (Control& c : controls_)
-        if (c.hwnd && c.spec->name == name) return &c;
+        if (c.hwnd && c.entry->name == name) return &c;
     return nullptr;
 }
 
@@ -294,7 +294,7 @@ Control* Win32Form::find(HWND hwnd) {
 
 Control* Win32Form::withRole(ButtonRole role) {
     for (Control& c : controls_)
-        if (c.hwnd && c.spec->kind == ControlKind::Button && c.spec->role == role) return &c;
+        if (c.hwnd && c.entry->kind == ControlKind::Button && c.entry->role == role) return &c;
     return nullptr;
 }
 
@@ -319,14 +319,14 @@ int Win32Form::value(std::string_view checkBox) {
 
 void Win32Form::setValue(std::string_view checkBox, int v) {
     Control* c = find(checkBox);
-    if (!c || c->spec->kind != ControlKind::CheckBox) return;
+    if (!c || c->entry->kind != ControlKind::CheckBox) return;
     const int wanted = v == 0 ? 0 : v == 2 ? 2 : 1;
     if (wanted == value(checkBox)) return;
     // Grey needs the three-state style; a click from grey gives a plain box again.
     if (wanted == 2) SendMessageA(c->hwnd, BM_SETSTYLE, BS_AUTO3STATE, TRUE);
     SendMessageA(c->hwnd, BM_SETCHECK,
                  wanted == 0 ? BST_UNCHECKED : wanted == 2 ? BST_INDETERMINATE : BST_CHECKED, 0);
-    events_.click(c->spec->name);
+    events_.click(c->entry->name);
 }
 
 std::string Win32Form::text(std::string_view control) {
@@ -345,7 +345,7 @@ void Win32Form::setText(std::string_view control, std::string_view text) {
     ++changeMuted_;
     SetWindowTextA(c->hwnd, std::string(text).c_str());
     --changeMuted_;
-    if (c->spec->kind == ControlKind::TextBox) events_.change(c->spec->name);
+    if (c->entry->kind == ControlKind::TextBox) events_.change(c->entry->name);
 }
 
 bool Win32Form::enabled(std::string_view control) {
@@ -389,7 +389,7 @@ void Win32Form::showModal() {
     SetForegroundWindow(hwnd_);
     HWND first = pendingFocus_;
     if (!first)
-        if (const Control* c = find(spec_.firstFocus)) first = c->hwnd;
+        if (const Control* c = find(table_.firstFocus)) first = c->hwnd;
     pendingFocus_ = nullptr;
     if (first) focus(first);
 
@@ -426,9 +426,9 @@ bool Win32Form::handleKey(const MSG& message) {
     if (message.hwnd != hwnd_ && !IsChild(hwnd_, message.hwnd)) return false;
     if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN) {
         const Control* focused = find(GetFocus());
-        if (focused && focused->spec->kind == ControlKind::Button) {
+        if (focused && focused->entry->kind == ControlKind::Button) {
             // The focused button sees the Enter as a key press, then is pressed.
-            events_.keyPress(focused->spec->name, 13);
+            events_.keyPress(focused->entry->name, 13);
             if (!closed_) press(*focused);
         } else if (const Control* button = withRole(ButtonRole::Default)) {
             press(*button);
@@ -442,7 +442,7 @@ bool Win32Form::handleKey(const MSG& message) {
     if (message.message == WM_CHAR) {
         // A character typed on a button is its key press, not an access key.
         const Control* c = find(message.hwnd);
-        if (c && (c->spec->kind == ControlKind::Button || c->spec->kind == ControlKind::CheckBox)) {
+        if (c && (c->entry->kind == ControlKind::Button || c->entry->kind == ControlKind::CheckBox)) {
             DispatchMessageA(&message);
             return true;
         }
@@ -484,7 +484,7 @@ INT_PTR Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return TRUE;
         case WM_CLOSE:
             // Only a form with a control box has a close box to close it by.
-            if (spec_.controlBox) close();
+            if (table_.controlBox) close();
             return TRUE;
     }
     return FALSE;
@@ -493,7 +493,7 @@ INT_PTR Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 INT_PTR Win32Form::colours(UINT, HDC dc, HWND hwnd) {
     const Control* c = find(hwnd);
     if (!c) return FALSE;
-    const ControlSpec& s = *c->spec;
+    const ControlSpec& s = *c->entry;
     const bool labelLike = s.kind == ControlKind::Label || s.kind == ControlKind::Frame;
     if (!labelLike && s.transparent && !s.hasFore) return FALSE;  // the system's look
     SetTextColor(dc, s.hasFore ? s.fore : GetSysColor(COLOR_BTNTEXT));
@@ -509,9 +509,9 @@ INT_PTR Win32Form::colours(UINT, HDC dc, HWND hwnd) {
     }
     // A label or frame of no colour of its own shows what it stands on.
     const Control* under = container(s);
-    while (under && (under->spec->transparent || !under->brush)) under = container(*under->spec);
+    while (under && (under->entry->transparent || !under->brush)) under = container(*under->entry);
     SetBkMode(dc, TRANSPARENT);
-    SetBkColor(dc, under ? under->spec->back : spec_.back);
+    SetBkColor(dc, under ? under->entry->back : table_.back);
     return reinterpret_cast<INT_PTR>(under ? under->brush : back_);
 }
 
@@ -519,14 +519,14 @@ void Win32Form::command(int id, int code) {
     if (id < kFirstControlId || id >= kFirstControlId + int(controls_.size())) return;
     Control& c = controls_[std::size_t(id - kFirstControlId)];
     if (!c.hwnd) return;
-    const std::string_view name = c.spec->name;
-    if (c.spec->kind == ControlKind::TextBox) {
+    const std::string_view name = c.entry->name;
+    if (c.entry->kind == ControlKind::TextBox) {
         if (code == EN_CHANGE && changeMuted_ == 0) events_.change(name);
         if (code == EN_SETFOCUS) events_.gotFocus(name);
         return;
     }
     if (code != BN_CLICKED) return;  // also STN_CLICKED for labels
-    if (c.spec->kind == ControlKind::CheckBox &&
+    if (c.entry->kind == ControlKind::CheckBox &&
         SendMessageA(c.hwnd, BM_GETCHECK, 0, 0) != BST_INDETERMINATE)
         SendMessageA(c.hwnd, BM_SETSTYLE, BS_AUTOCHECKBOX, TRUE);
     events_.click(name);
@@ -537,12 +537,12 @@ LRESULT CALLBACK Win32Form::controlProc(HWND hwnd, UINT message, WPARAM wParam, 
     const Control& c = *reinterpret_cast<const Control*>(data);
     switch (message) {
         case WM_CHAR:
-            c.form->events_.keyPress(c.spec->name, int(wParam));
+            c.form->events_.keyPress(c.entry->name, int(wParam));
             break;
         case WM_SETFOCUS:
-            if (c.spec->kind != ControlKind::TextBox) {  // a text box says so by EN_SETFOCUS
+            if (c.entry->kind != ControlKind::TextBox) {  // a text box says so by EN_SETFOCUS
                 const LRESULT result = DefSubclassProc(hwnd, message, wParam, lParam);
-                c.form->events_.gotFocus(c.spec->name);
+                c.form->events_.gotFocus(c.entry->name);
                 return result;
             }
             break;
@@ -558,9 +558,9 @@ LRESULT CALLBACK Win32Form::controlProc(HWND hwnd, UINT message, WPARAM wParam, 
 int logicalDpiX() { return logicalDpi(LOGPIXELSX); }
 int logicalDpiY() { return logicalDpi(LOGPIXELSY); }
 
-std::unique_ptr<Form> createForm(HINSTANCE instance, FormStack& forms, const FormSpec& spec,
+std::unique_ptr<Form> createForm(HINSTANCE instance, FormStack& forms, const FormSpec& table,
                                  FormEvents& events) {
-    return std::make_unique<Win32Form>(instance, forms, spec, events);
+    return std::make_unique<Win32Form>(instance, forms, table, events);
 }
 
 }  // namespace cindrel::win32

@@ -34,7 +34,7 @@ private:
 int logicalDpiX();
 int logicalDpiY();
 
-std::unique_ptr<Form> createForm(HINSTANCE instance, FormStack& forms, const FormSpec& spec,
+std::unique_ptr<Form> createForm(HINSTANCE instance, FormStack& forms, const FormSpec& table,
                                  FormEvents& events);
 
 }  // namespace cindrel::win32

@@ -21,8 +21,8 @@ std::unique_ptr<SaverWindow> Win32Platform::createSaverWindow(SaverInput& input)
     return win32::createSaverWindow(instance_, input);
 }
 
-std::unique_ptr<Form> Win32Platform::loadForm(const FormSpec& spec, FormEvents& events) {
-    return createForm(instance_, forms_, spec, events);
+std::unique_ptr<Form> Win32Platform::loadForm(const FormSpec& table, FormEvents& events) {
+    return createForm(instance_, forms_, table, events);
 }
 
 int Win32Platform::screenWidthTwips() {
