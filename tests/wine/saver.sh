@@ -79,6 +79,16 @@ for case in "${cases[@]}"; do
     pass "$action ends it (activation $found before, on after)"
 done
 
+# Asked to close from outside (taskkill sends WM_CLOSE), it ends as on a key.
+set_active 1
+start_saver
+win taskkill /im "$(basename "$SCR")" >/dev/null 2>&1 || fail "taskkill could not reach the saver"
+expect_exit "after taskkill"
+expect_active 1 "after the run closed by taskkill"
+wait_for 100 same_as "$work/picture.rgb" || fail "after taskkill the screen is not as before"
+[[ $("$PROBE_X11" cursor || true) == "cursor visible" ]] || fail "after taskkill: $("$PROBE_X11" cursor)"
+pass "closed from outside, it ends as on a key: activation on, the screen as before, the cursor back"
+
 # Moves of five pixels from the anchor, either way, do not end it; a sixth does.
 start_saver
 xdotool mousemove_relative 5 5

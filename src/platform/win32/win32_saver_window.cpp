@@ -11,7 +11,8 @@
 //    changed rectangle to the window
 //  - yield: drains the message queue with PeekMessage
 //  - input: key and button downs and mouse moves call SaverInput; WM_PAINT
-//    repaints from the back image; WM_CLOSE is ignored, the core unloads it
+//    repaints from the back image; WM_CLOSE (taskkill, the system ending the
+//    saver) and WM_QUIT end the run as a key does, and the core unloads it
 #include "win32_saver_window.h"
 
 #include <mmsystem.h>
@@ -164,7 +165,8 @@ void Win32SaverWindow::yield() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
-            // Leave it for whoever runs the outer loop.
+            // The run ends as on a key; the quit is left for whoever runs the outer loop.
+            input_.keyDown();
             PostQuitMessage(int(message.wParam));
             return;
         }
@@ -219,6 +221,9 @@ LRESULT Win32SaverWindow::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case WM_CLOSE:
+            // Asked to end from outside: stop as a key does, so the final erase
+            // runs and the cursor and activation are put back; the core destroys it.
+            input_.keyDown();
             return 0;
         case WM_NCDESTROY: {
             HWND hwnd = hwnd_;
