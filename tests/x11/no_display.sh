@@ -18,3 +18,12 @@ for case in "${cases[@]}"; do
     grep -q "$says" "$work/err" || fail "DISPLAY $display: says $(cat "$work/err")"
     pass "DISPLAY $display: status $status, '$(cat "$work/err")'"
 done
+
+# A switch that does nothing needs no display: it ends at once, quietly.
+for switch in "/p 123" "" "-s"; do
+    status=0
+    env -u DISPLAY timeout 10 "$CINDREL" $switch >"$work/out" 2>"$work/err" || status=$?
+    ((status == 0)) && [[ ! -s "$work/out" && ! -s "$work/err" ]] ||
+        fail "'$switch' without a display: status $status, $(cat "$work/out" "$work/err")"
+done
+pass "/p, -s and no argument end at once without a display"

@@ -3,7 +3,8 @@
 //
 // Implements:
 // - the command line taken before QApplication strips the options it knows;
-// - one clear line and a non-zero status when there is no X display, instead of Qt's abort;
+// - one clear line and a non-zero status when there is no X display, instead of Qt's abort
+//   (a switch that does nothing, such as /p, needs no display and ends at once);
 // - termination signals handled from the first moment state may change;
 // - startup() on the Qt platform; no event loop of its own: the core yields.
 #include <QApplication>
@@ -49,6 +50,11 @@ bool displayReachable() {
 
 int main(int argc, char** argv) {
     const std::string arguments = joinArguments(argc, argv);
+    const cindrel::Command command = cindrel::parseCommand(arguments);
+    if (command == cindrel::Command::Preview || command == cindrel::Command::None) {
+        // Nothing to show: without a display there is nothing to switch either.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) return 0;
+    }
     if (!displayReachable()) return 1;
     cindrel::qt::installTerminationHandlers();
     QApplication application(argc, argv);
