@@ -15,23 +15,11 @@ TEST=$(basename "$0" .sh)
 WIDTH=1024 HEIGHT=768
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cindrel-wine.XXXXXX")
-started=()   # pids to end when the test ends
-xvfb_pid="" wineserver_pid=""
-
-running() { [[ -r /proc/$1/stat ]] && [[ $(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) != Z ]]; }
-
-# end PID: asks it to end, waits 5 s at most, then kills it.
-end() {
-    local i
-    kill -TERM "$1" 2>/dev/null || true
-    for ((i = 0; i < 50; i++)); do running "$1" || break; sleep 0.1; done
-    kill -KILL "$1" 2>/dev/null || true
-    wait "$1" 2>/dev/null || true
-}
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/common.sh"
+wineserver_pid=""
 
 cleanup() {
-    local pid
-    for pid in "${started[@]}"; do end "$pid"; done
+    end_started
     # What Wine started for the session (its services, the desktop process)
     # goes with the wineserver.
     if [[ -n $wineserver_pid ]]; then
@@ -51,15 +39,6 @@ fail() {
     fi
     exit 1
 }
-pass() { echo "ok: $*"; }
-
-# wait_for TRIES COMMAND...: runs COMMAND every 50 ms until it succeeds.
-wait_for() {
-    local tries=$1 i
-    shift
-    for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.05; done
-    return 1
-}
 
 [[ -f $SCR ]] || fail "$SCR is missing: build it with cmake --preset windows && cmake --build build/windows"
 [[ -f $PROBE ]] || fail "$PROBE is missing: it is built with $SCR"
@@ -68,15 +47,6 @@ export WINEPREFIX=$PREFIX WINEDEBUG=-all
 # No installer for Wine's .NET and HTML engines pops up.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 unset WINEARCH WAYLAND_DISPLAY XAUTHORITY
-
-# -noreset: without it the server resets whenever its last client leaves.
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "${WIDTH}x${HEIGHT}x24" -nolisten tcp -noreset \
-        3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    wait_for 200 grep -q '^[0-9][0-9]*$' "$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=:$(cat "$work/displayfd")
-}
 
 # start_session: an X server and a wineserver that outlives every Windows
 # process of the test, so that they all see one system state.
@@ -97,20 +67,8 @@ start_scr() {
     started+=("$scr_pid")
 }
 
-# wait_exit SECONDS: waits that long at most for CINDREL.SCR to end; sets
-# $status to its exit status, or to "running".
-wait_exit() {
-    local i
-    status=running
-    for ((i = 0; i < $1 * 20; i++)); do
-        if ! running "$scr_pid"; then
-            status=0
-            wait "$scr_pid" || status=$?
-            return 0
-        fi
-        sleep 0.05
-    done
-}
+# wait_exit SECONDS: waits that long at most for CINDREL.SCR to end (wait_pid).
+wait_exit() { wait_pid "$1" "$scr_pid"; }
 
 # expect_exit WHAT: CINDREL.SCR ends with status 0 within 20 s.
 expect_exit() {

@@ -10,9 +10,6 @@ PROBE_X11=${4:?usage: saver.sh CINDREL.SCR prefix shots path/to/x11_probe}
 start_session
 clear_settings
 
-shot() { import -window root -depth 8 "rgb:$1"; }
-differing() { compare -metric AE -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$1" "rgb:$2" null: 2>&1 || true; }
-changed_since() { shot "$work/now.rgb" && ! cmp -s "$work/now.rgb" "$1"; }
 same_as() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
 # Most pixels differ from the picture, or nearly none (the ball's track).
 covered() { shot "$work/now.rgb" && (($(differing "$work/picture.rgb" "$work/now.rgb") > WIDTH * HEIGHT / 2)); }

@@ -9,55 +9,21 @@ PROBE=${2:?usage: test.sh path/to/cindrel path/to/x11_probe}
 WIDTH=1024 HEIGHT=768
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cindrel-x11.XXXXXX")
-started=()   # pids to end when the test ends
-
-# Running and not a zombie waiting to be reaped.
-running() { [[ -r /proc/$1/stat ]] && [[ $(cut -d' ' -f3 "/proc/$1/stat" 2>/dev/null) != Z ]]; }
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/common.sh"
 
 cleanup() {
-    local pid i
-    for pid in "${started[@]}"; do kill -TERM "$pid" 2>/dev/null || true; done
-    for pid in "${started[@]}"; do
-        for ((i = 0; i < 50; i++)); do running "$pid" || break; sleep 0.1; done
-        kill -KILL "$pid" 2>/dev/null || true
-        wait "$pid" 2>/dev/null || true
-    done
+    end_started
+    [[ -n $xvfb_pid ]] && end "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-pass() { echo "ok: $*"; }
-
-# wait_for TRIES COMMAND...: runs COMMAND every 50 ms until it succeeds.
-wait_for() {
-    local tries=$1 i
-    shift
-    for ((i = 0; i < tries; i++)); do "$@" && return 0; sleep 0.05; done
-    return 1
-}
 
 # Environment of the program under test: the X server below, nothing inherited.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY XAUTHORITY
 export XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/runtime
 mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
-
-# -noreset: without it the server resets (and blanks its root) whenever its last client leaves.
-start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "${WIDTH}x${HEIGHT}x24" -nolisten tcp -noreset \
-        3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
-    started+=($!)
-    wait_for 200 grep -q '^[0-9][0-9]*$' "$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
-    export DISPLAY=:$(cat "$work/displayfd")
-}
-
-# shot FILE: the whole screen as raw 8-bit RGB.
-shot() { import -window root -depth 8 "rgb:$1"; }
-
-# differing A B: how many pixels differ between two shots.
-differing() {
-    compare -metric AE -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$1" "rgb:$2" null: 2>&1 || true
-}
 
 # A deterministic picture on the root window: a gradient with a white block,
 # so a smear or an ash dot shows anywhere; kept in $work/picture.rgb.
@@ -79,8 +45,6 @@ settings() {
 
 timeout_now() { xset q | awk '/timeout:/ { print $2 }'; }
 
-# changed_since SHOT: the screen now differs from that shot.
-changed_since() { shot "$work/now.rgb" && ! cmp -s "$work/now.rgb" "$1"; }
 screen_changed() { changed_since "$work/before.rgb"; }
 
 # start_cindrel ARGS...: starts the program; its pid in $cindrel_pid.
@@ -97,21 +61,8 @@ start_saver() {
     wait_for 200 screen_changed || fail "no ball on the screen: $(cat "$work/cindrel.log")"
 }
 
-# wait_exit SECONDS: waits that long at most for the program to end; sets
-# $status to its exit status, or to "running". (Not for $(...): a subshell
-# cannot wait for the test's children.)
-wait_exit() {
-    local i
-    status=running
-    for ((i = 0; i < $1 * 20; i++)); do
-        if ! running "$cindrel_pid"; then
-            status=0
-            wait "$cindrel_pid" || status=$?
-            return 0
-        fi
-        sleep 0.05
-    done
-}
+# wait_exit SECONDS: waits that long at most for the program to end (wait_pid).
+wait_exit() { wait_pid "$1" "$cindrel_pid"; }
 
 # expect_restored FOUND_TIMEOUT: the desktop as before, byte for byte, the
 # screen-saver timeout as found, keyboard and pointer free, the cursor shown.
