@@ -30,9 +30,6 @@ public:
             form_->close();
         }
     }
-    void change(std::string_view) override {}
-    void keyPress(std::string_view, int) override {}
-    void gotFocus(std::string_view) override {}
 
 private:
     Platform& platform_;

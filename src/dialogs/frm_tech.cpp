@@ -22,9 +22,6 @@ public:
     void click(std::string_view control) override {
         if (control == cmdOk) form_->close();
     }
-    void change(std::string_view) override {}
-    void keyPress(std::string_view, int) override {}
-    void gotFocus(std::string_view) override {}
 
 private:
     std::unique_ptr<Form> form_;

@@ -80,14 +80,15 @@ public:
 class Form;
 
 // What a form's controls report; `control` is a name from the form's table.
+// A form without a handler for an event ignores it.
 class FormEvents {
 public:
     virtual ~FormEvents() = default;
     virtual void click(std::string_view control) = 0;
-    virtual void change(std::string_view control) = 0;
+    virtual void change(std::string_view /*control*/) {}
     // A character typed while the control has the focus (13 for Enter).
-    virtual void keyPress(std::string_view control, int charCode) = 0;
-    virtual void gotFocus(std::string_view control) = 0;
+    virtual void keyPress(std::string_view /*control*/, int /*charCode*/) {}
+    virtual void gotFocus(std::string_view /*control*/) {}
 };
 
 // A form built from its table; controls are named as in the table.
