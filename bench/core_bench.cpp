@@ -10,8 +10,9 @@
 namespace {
 
 using namespace cindrel;
+using namespace cindrel::memory;
 
-struct Stop final : SaverInput {
+struct IgnoreInput final : SaverInput {
     void keyDown() override {}
     void click() override {}
     void mouseMove(int, int) override {}
@@ -21,7 +22,7 @@ void passSteps(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1)), mode = int(state.range(2));
     MemoryPlatform platform(Image(width, height, rgb(90, 140, 200)));
     platform.presents.reserve(1 << 20);
-    Stop input;
+    IgnoreInput input;
     auto window = platform.createSaverWindow(input);
     window->coverScreen();
     window->snapshotDesktop();

@@ -13,7 +13,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "usage: %s WIDTH HEIGHT STEPS\n", argv[0]);
         return 2;
     }
-    cindrel::MemoryPlatform platform(cindrel::Image(std::atoi(argv[1]), std::atoi(argv[2]), cindrel::rgb(90, 140, 200)));
+    cindrel::memory::MemoryPlatform platform(cindrel::Image(std::atoi(argv[1]), std::atoi(argv[2]), cindrel::rgb(90, 140, 200)));
     platform.arguments = "/s";
     platform.yieldLimit = std::atoll(argv[3]);
     platform.presents.reserve(std::size_t(platform.yieldLimit));

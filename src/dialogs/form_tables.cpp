@@ -2,7 +2,7 @@
 // text, colour and font of the three dialogs, in twips. The backends build
 // their windows from these and from nothing else.
 #include "dialogs/forms.h"
-#include "startup/startup.h"
+#include "product.h"
 
 namespace cindrel {
 
@@ -25,7 +25,7 @@ constexpr Font kFormFont = {kSansSerif, 8, false};
 
 namespace setup {
 namespace {
-constexpr ControlSpec controls[] = {
+constexpr ControlEntry controls[] = {
     {.kind = Label, .name = lblIntro1, .left = 690, .top = 165, .width = 4545, .height = 435,
      .caption = "Cindrel Screen Saver", .back = kGreen, .fore = kRed, .transparent = false, .hasFore = true,
      .font = {kSansSerif, 13.5, true}, .border = true, .align = Align::Centre},
@@ -63,7 +63,7 @@ constexpr ControlSpec controls[] = {
 };
 }  // namespace
 
-const FormSpec frmCindrelSetup = {
+const FormTable frmCindrelSetup = {
     .name = "frmCindrelSetup",
     .caption = kSetupTitle,
     .border = FormBorder::FixedSingle,
@@ -81,7 +81,7 @@ const FormSpec frmCindrelSetup = {
 
 namespace about {
 namespace {
-constexpr ControlSpec controls[] = {
+constexpr ControlEntry controls[] = {
     {.kind = Label, .name = Label1, .left = 165, .top = 120, .width = 6285, .height = 360,
      .caption = "Cindrel Screen Saver    V7.3", .back = kYellow, .transparent = false,
      .font = {kSansSerif, 12, true}, .border = true, .align = Align::Centre},
@@ -117,7 +117,7 @@ constexpr ControlSpec controls[] = {
 };
 }  // namespace
 
-const FormSpec frmAbout = {
+const FormTable frmAbout = {
     .name = "frmAbout",
     .caption = "About Cindrel",
     .border = FormBorder::FixedSingle,
@@ -135,7 +135,7 @@ const FormSpec frmAbout = {
 
 namespace tech {
 namespace {
-constexpr ControlSpec controls[] = {
+constexpr ControlEntry controls[] = {
     // One text for both builds, so the note is true whichever one is running.
     {.kind = Label, .name = lblTech1, .left = 180, .top = 180, .width = 6270, .height = 825,
      .caption = "On Linux this program needs the Qt 6 libraries Qt6Core, Qt6Gui and Qt6Widgets, with "
@@ -149,7 +149,7 @@ constexpr ControlSpec controls[] = {
 };
 }  // namespace
 
-const FormSpec frmTech = {
+const FormTable frmTech = {
     .name = "frmTech",
     .caption = "Technical Information",
     .border = FormBorder::Sizable,

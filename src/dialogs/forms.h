@@ -3,7 +3,7 @@
 // controls, shared by the tables and the handlers so that a name is spelt once.
 #include <string_view>
 
-#include "dialogs/form_spec.h"
+#include "dialogs/form_table.h"
 
 namespace cindrel {
 
@@ -27,7 +27,7 @@ inline constexpr std::string_view fraCredit = "fraCredit";  // the frame along t
 inline constexpr std::string_view lblCredit = "lblCredit";
 inline constexpr std::string_view cmdAbout = "cmdAbout";
 inline constexpr std::string_view kWarning = "You must select at least one option.";
-extern const FormSpec frmCindrelSetup;
+extern const FormTable frmCindrelSetup;
 }  // namespace setup
 
 namespace about {
@@ -40,19 +40,19 @@ inline constexpr std::string_view Label7 = "Label7";
 inline constexpr std::string_view Label6 = "Label6";
 inline constexpr std::string_view cmdTech = "cmdTech";
 inline constexpr std::string_view cmdAboutOK = "cmdAboutOK";
-extern const FormSpec frmAbout;
+extern const FormTable frmAbout;
 }  // namespace about
 
 namespace tech {
 inline constexpr std::string_view lblTech1 = "lblTech1";
 inline constexpr std::string_view lblTech3 = "lblTech3";
 inline constexpr std::string_view cmdOk = "cmdOk";
-extern const FormSpec frmTech;
+extern const FormTable frmTech;
 }  // namespace tech
 
 // Places a form in the middle of the screen. Integer division, as the forms
 // always have: an odd remainder leaves the form one twip nearer the top left.
-void centreOnScreen(Form& form, const FormSpec& table, Platform& platform);
+void centreOnScreen(Form& form, const FormTable& table, Platform& platform);
 
 // The About and Technical Information dialogs, each shown modally.
 void showAboutDialog(Platform& platform);

@@ -7,11 +7,11 @@
 #include "platform/platform.h"
 #include "settings/conversions.h"
 #include "settings/settings.h"
-#include "startup/startup.h"
+#include "product.h"
 
 namespace cindrel {
 
-void centreOnScreen(Form& form, const FormSpec& table, Platform& platform) {
+void centreOnScreen(Form& form, const FormTable& table, Platform& platform) {
     form.move((platform.screenWidthTwips() - table.width) / 2, (platform.screenHeightTwips() - table.height) / 2);
 }
 
@@ -57,13 +57,13 @@ private:
         SettingsStore& store = platform_.settings();
         const auto box = [&](std::string_view key) {
             // Whatever is stored, the box shows ticked unless it is 0.
-            return dialogInteger(store.get(keys::kApplication, keys::kSection, key, keys::kDefault)) != 0 ? 1 : 0;
+            return textToInt16(store.get(keys::kApplication, keys::kSection, key, keys::kDefault)) != 0 ? 1 : 0;
         };
         // Each box whose value changes runs its click handling, so with both
         // stored 0 the load ends with OK disabled after the beep and the warning.
         form_->setValue(chkCrazy, box(keys::kCrazy));
         form_->setValue(chkSensy, box(keys::kSensy));
-        const int speed = dialogInteger(store.get(keys::kApplication, keys::kSection, keys::kSpeed, keys::kDefault));
+        const int speed = textToInt16(store.get(keys::kApplication, keys::kSection, keys::kSpeed, keys::kDefault));
         form_->setText(txtSpeed, std::to_string(speed));
     }
 

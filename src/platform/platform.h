@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "dialogs/form_spec.h"
+#include "dialogs/form_table.h"
 #include "saver/image.h"
 
 namespace cindrel {
@@ -122,7 +122,7 @@ public:
     virtual SettingsStore& settings() = 0;
     virtual std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) = 0;
     // Builds a form, hidden, from its table; its events go to `events`.
-    virtual std::unique_ptr<Form> loadForm(const FormSpec& table, FormEvents& events) = 0;
+    virtual std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events) = 0;
     // The screen's size in twips, for placing forms.
     virtual int screenWidthTwips() = 0;
     virtual int screenHeightTwips() = 0;

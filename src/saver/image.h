@@ -39,6 +39,7 @@ public:
     Image(int width, int height, Pixel fill = kBlack);
     static Image view(Pixel* data, int width, int height, int stride);
 
+    // Copying always makes an owning copy of the pixels, also of a view.
     Image(const Image& other);
     Image& operator=(const Image& other);
     Image(Image&& other) noexcept;

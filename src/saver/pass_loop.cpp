@@ -68,7 +68,7 @@ void PassLoop::run() {
 int PassLoop::nextPassMode() {
     PassMode = PreviousMode;
     while (PassMode == PreviousMode)
-        PassMode = nearest16(floorInt(float(ModeCount) * random_.next() + 1.0f));
+        PassMode = nearest16(floorWhole(float(ModeCount) * random_.next() + 1.0f));
     if (settings_.sensy == 0 && settings_.crazy == 1) PassMode = kCrazyFirst;
     PreviousMode = PassMode;
     FirstStep = true;
@@ -85,8 +85,8 @@ void PassLoop::runPass(int mode) {
 
 void PassLoop::erase() {
     const float r1 = random_.next(), r2 = random_.next(), r3 = random_.next(), r4 = random_.next();
-    const int dx = int(floorInt(2 * r1) - floorInt(2 * r2));
-    const int dy = int(floorInt(2 * r3) - floorInt(2 * r4));
+    const int dx = int(floorWhole(2 * r1) - floorWhole(2 * r2));
+    const int dy = int(floorWhole(2 * r3) - floorWhole(2 * r4));
     changed_ = unite(changed_, copy(back_, BallX + dx, BallY + dy, sprites_.BallWidth,
                                     sprites_.BallHeight, sprites_.picBack, 0, 0, Rule::Copy));
 }
@@ -107,7 +107,7 @@ void PassLoop::straightPass(int mode) {
             case Start::Zero: return 0;
             case Start::Across: return nearest16(random_.next() * (size - 20));
             case Start::FarEdge: return nearest16(size - 20);
-            case Start::Pick: return nearest16(floorInt((size - 20 - 20 + 1) * random_.next() + 20));
+            case Start::Pick: return nearest16(floorWhole((size - 20 - 20 + 1) * random_.next() + 20));
             case Start::FarEdgeBall: return nearest16(size - float(sprites_.picBall.height()));
         }
         return 0;
@@ -129,13 +129,13 @@ void PassLoop::straightPass(int mode) {
 }
 
 void PassLoop::crazyPass() {
-    BallY = nearest16(floorInt(random_.next() * H() - 20));
-    BallX = nearest16(floorInt(random_.next() * W() - 20));
+    BallY = nearest16(floorWhole(random_.next() * H() - 20));
+    BallX = nearest16(floorWhole(random_.next() * W() - 20));
     const float J = 7.0f * float(Speed);
     // Each coordinate moves by Int(J a) - Int(J b): -(J - 1) to J - 1, most often near 0.
     const auto jump = [&](std::int16_t position) {
         const float a = random_.next(), b = random_.next();
-        return nearest16(position + floorInt(J * a - floorInt(J * b)));
+        return nearest16(position + floorWhole(J * a - floorWhole(J * b)));
     };
     do {
         StopRequested = 0;

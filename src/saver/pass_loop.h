@@ -21,7 +21,7 @@ public:
     // Runs passes until a stop is asked for; each pass ends with the final erase.
     void run();
 
-    // Draws the next pass number (never the previous one) and starts it.
+    // Draws the next pass number (never the previous one); runPass starts it.
     int nextPassMode();
     // Runs one pass from its start position until it ends or a stop is asked for.
     void runPass(int mode);

@@ -1,6 +1,6 @@
 #pragma once
 // The sprite set: the ball, its mask and the buffer for the background under
-// the ball, each 20 x 20, made from the text maps below at first use.
+// the ball, each 20 x 20, made from the text maps declared here at first use.
 #include <array>
 #include <cstdint>
 #include <memory>

@@ -50,6 +50,6 @@ std::int16_t nearest16(double value) {
     return static_cast<std::int16_t>(std::nearbyint(value));  // default rounding: halves to even
 }
 
-double floorInt(double value) { return std::floor(value); }
+double floorWhole(double value) { return std::floor(value); }
 
 }  // namespace cindrel

@@ -12,7 +12,8 @@ double leadingNumber(std::string_view text);
 // Nearest integer, halves to even, saturated to the 16-bit range.
 std::int16_t nearest16(double value);
 
-// Int: the largest integer not above the value.
-double floorInt(double value);
+// Int: the largest whole number not above the value, still a double (as the
+// language's Int is), so the arithmetic around it stays in floating point.
+double floorWhole(double value);
 
 }  // namespace cindrel

@@ -22,6 +22,6 @@ SaverSettings readSaverSettings(SettingsStore& store) {
     return s;
 }
 
-std::int16_t dialogInteger(std::string_view text) { return nearest16(leadingNumber(text)); }
+std::int16_t textToInt16(std::string_view text) { return nearest16(leadingNumber(text)); }
 
 }  // namespace cindrel

@@ -36,7 +36,8 @@ std::int16_t clampSpeed(std::int16_t speed);
 // Reads the three settings afresh, with the saver's conversions.
 SaverSettings readSaverSettings(SettingsStore& store);
 
-// A stored text as the dialog takes it: a 16-bit integer.
-std::int16_t dialogInteger(std::string_view text);
+// A stored or typed text as the dialog takes it: its leading number, rounded
+// halves to even and saturated to a 16-bit integer.
+std::int16_t textToInt16(std::string_view text);
 
 }  // namespace cindrel

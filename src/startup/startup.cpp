@@ -1,10 +1,11 @@
+#include "product.h"
 #include "startup/startup.h"
 
 #include <cctype>
 
 #include "dialogs/dialogs.h"
 #include "platform/platform.h"
-#include "saver/saver_window.h"
+#include "saver/saver_run.h"
 #include "saver/sprites.h"
 
 namespace cindrel {

@@ -14,10 +14,8 @@ enum class Command { Preview, Password, Configure, Run, None };
 // Only the first two characters count, in upper case: "/P", "/A", "/C", "/S".
 Command parseCommand(std::string_view argumentText);
 
-inline constexpr std::string_view kApplicationTitle = "SCRNSAVE:Cindrel";
 inline constexpr std::string_view kPasswordMessage =
     "Cindrel Screen saver does not have a password facility.";
-inline constexpr std::string_view kSetupTitle = "Cindrel Setup";
 
 // Runs the program once on a platform; returns the process's exit status.
 int startup(Platform& platform);

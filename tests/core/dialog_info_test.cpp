@@ -13,6 +13,8 @@
 namespace cindrel {
 namespace {
 
+using namespace memory;
+
 TEST(InfoDialogs, AboutAndTechOpenFromTheSettingsDialogAndCloseWithTheirButtons) {
     MemoryPlatform p;
     p.whileShown["frmCindrelSetup"].push_back([](MemoryForm& f) {

@@ -14,6 +14,8 @@
 namespace cindrel {
 namespace {
 
+using namespace memory;
+
 using namespace setup;
 using Writes = std::vector<std::string>;
 

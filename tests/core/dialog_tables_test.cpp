@@ -10,28 +10,28 @@
 namespace cindrel {
 namespace {
 
-const FormSpec* const kForms[] = {&setup::frmCindrelSetup, &about::frmAbout, &tech::frmTech};
+const FormTable* const kForms[] = {&setup::frmCindrelSetup, &about::frmAbout, &tech::frmTech};
 
-const ControlSpec* find(const FormSpec& form, std::string_view name) {
-    for (const ControlSpec& c : form.controls)
+const ControlEntry* find(const FormTable& form, std::string_view name) {
+    for (const ControlEntry& c : form.controls)
         if (c.name == name) return &c;
     return nullptr;
 }
 
 TEST(FormTables, NamesContainersTabStopsAndRolesAreConsistent) {
-    for (const FormSpec* form : kForms) {
+    for (const FormTable* form : kForms) {
         SCOPED_TRACE(std::string(form->name));
         std::set<std::string_view> names;
         std::set<int> tabIndexes;
         int defaults = 0, cancels = 0;
-        for (const ControlSpec& c : form->controls) {
+        for (const ControlEntry& c : form->controls) {
             SCOPED_TRACE(std::string(c.name));
             EXPECT_TRUE(names.insert(c.name).second) << "name twice";
             int width = form->width, height = form->height;
             if (!c.container.empty()) {
                 // The frame holding a control comes before it.
                 ASSERT_TRUE(names.count(c.container)) << "container not an earlier control";
-                const ControlSpec* frame = find(*form, c.container);
+                const ControlEntry* frame = find(*form, c.container);
                 EXPECT_EQ(frame->kind, ControlKind::Frame);
                 width = frame->width;
                 height = frame->height;
@@ -54,7 +54,7 @@ TEST(FormTables, NamesContainersTabStopsAndRolesAreConsistent) {
         }
         EXPECT_LE(defaults, 1);
         EXPECT_LE(cancels, 1);
-        const ControlSpec* first = find(*form, form->firstFocus);
+        const ControlEntry* first = find(*form, form->firstFocus);
         ASSERT_NE(first, nullptr);
         EXPECT_GE(first->tabIndex, 0);
     }

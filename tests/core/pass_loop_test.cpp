@@ -13,7 +13,9 @@
 namespace cindrel {
 namespace {
 
-struct NoInput final : SaverInput {
+using namespace memory;
+
+struct StopOnKey final : SaverInput {
     std::int16_t* stop = nullptr;
     void keyDown() override { *stop = -1; }
     void click() override { *stop = -1; }
@@ -36,7 +38,7 @@ struct Rig {
     Random random;
     SpriteSet sprites;
     std::int16_t stop = 0;
-    NoInput input;
+    StopOnKey input;
     std::unique_ptr<SaverWindow> window;
     std::unique_ptr<PassLoop> loop;
 };

@@ -7,6 +7,8 @@
 namespace cindrel {
 namespace {
 
+using namespace memory;
+
 using Kind = ScriptedInput::Kind;
 
 // Runs "/s" with the pointer resting at (100, 100) and returns how many steps

@@ -8,6 +8,8 @@
 namespace cindrel {
 namespace {
 
+using namespace memory;
+
 TEST(Conversions, LeadingNumber) {
     const struct {
         const char* text;

@@ -8,6 +8,8 @@
 namespace cindrel {
 namespace {
 
+using namespace memory;
+
 TEST(Startup, DispatchOnTheFirstTwoCharacters) {
     const struct {
         const char* arguments;

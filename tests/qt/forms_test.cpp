@@ -45,9 +45,9 @@ struct Recorder final : FormEvents {
     void gotFocus(std::string_view c) override { log.push_back("focus " + std::string(c)); }
 };
 
-const FormSpec* const kForms[] = {&setup::frmCindrelSetup, &about::frmAbout, &tech::frmTech};
+const FormTable* const kForms[] = {&setup::frmCindrelSetup, &about::frmAbout, &tech::frmTech};
 
-QDialog* dialogOf(const FormSpec& table) {
+QDialog* dialogOf(const FormTable& table) {
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->objectName() == QString::fromUtf8(table.name.data(), qsizetype(table.name.size())))
             return qobject_cast<QDialog*>(w);
@@ -77,7 +77,7 @@ int px(int twips, qreal dpi) { return qRound(twips * dpi / 1440.0); }
 TEST(QtForms, EveryControlSitsOnItsTwipsRectangleAtTheScreensResolution) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     const qreal dx = screen->logicalDotsPerInchX(), dy = screen->logicalDotsPerInchY();
-    for (const FormSpec* table : kForms) {
+    for (const FormTable* table : kForms) {
         SCOPED_TRACE(std::string(table->name));
         Recorder events;
         const auto form = loadForm(*table, events);
@@ -88,7 +88,7 @@ TEST(QtForms, EveryControlSitsOnItsTwipsRectangleAtTheScreensResolution) {
         EXPECT_EQ(dialog->windowTitle().toStdString(), table->caption);
         EXPECT_EQ(bool(dialog->windowFlags() & Qt::WindowCloseButtonHint), table->controlBox);
         EXPECT_FALSE(dialog->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint));
-        for (const ControlSpec& c : table->controls) {
+        for (const ControlEntry& c : table->controls) {
             SCOPED_TRACE(std::string(c.name));
             QWidget& w = control(*dialog, c.name.data());
             // Relative to its container: the frame it sits in, or the form.
@@ -133,11 +133,11 @@ TEST(QtForms, ColoursFontsAndRolesComeFromTheTable) {
 // The layout is in fixed twips, so the texts must fit in the font the forms
 // resolve to (a face of MS Sans Serif's width; scripts/install-deps brings one).
 TEST(QtForms, EveryTextFitsItsControl) {
-    for (const FormSpec* table : kForms) {
+    for (const FormTable* table : kForms) {
         Recorder events;
         const auto form = loadForm(*table, events);
         QDialog* dialog = dialogOf(*table);
-        for (const ControlSpec& c : table->controls) {
+        for (const ControlEntry& c : table->controls) {
             QWidget& w = control(*dialog, c.name.data());
             const QString family = QFontInfo(w.font()).family();
             SCOPED_TRACE(std::string(c.name) + " in " + family.toStdString());

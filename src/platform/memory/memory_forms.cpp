@@ -6,15 +6,15 @@
 
 #include "memory_platform.h"
 
-namespace cindrel {
+namespace cindrel::memory {
 
-std::unique_ptr<Form> MemoryPlatform::loadForm(const FormSpec& table, FormEvents& events) {
+std::unique_ptr<Form> MemoryPlatform::loadForm(const FormTable& table, FormEvents& events) {
     return std::make_unique<MemoryForm>(*this, table, events);
 }
 
-MemoryForm::MemoryForm(MemoryPlatform& platform, const FormSpec& table, FormEvents& events)
+MemoryForm::MemoryForm(MemoryPlatform& platform, const FormTable& table, FormEvents& events)
     : platform_(platform), table_(table), events_(events) {
-    for (const ControlSpec& c : table.controls) {
+    for (const ControlEntry& c : table.controls) {
         Control& state = controls_[std::string(c.name)];
         state.entry = &c;
         state.value = c.initialValue;
@@ -185,4 +185,4 @@ void MemoryForm::pressCloseBox() {
     if (open_ && table_.controlBox) close();
 }
 
-}  // namespace cindrel
+}  // namespace cindrel::memory

@@ -9,13 +9,13 @@
 
 #include "platform/platform.h"
 
-namespace cindrel {
+namespace cindrel::memory {
 
 class MemoryPlatform;
 
 class MemoryForm final : public Form {
 public:
-    MemoryForm(MemoryPlatform& platform, const FormSpec& table, FormEvents& events);
+    MemoryForm(MemoryPlatform& platform, const FormTable& table, FormEvents& events);
 
     // Form
     void move(int leftTwips, int topTwips) override;
@@ -31,7 +31,7 @@ public:
     void close() override;
 
     // What a test reads.
-    const FormSpec& table() const { return table_; }
+    const FormTable& table() const { return table_; }
     bool isOpen() const { return open_; }
     int left() const { return left_; }
     int top() const { return top_; }
@@ -57,7 +57,7 @@ public:
 
 private:
     struct Control {
-        const ControlSpec* entry;
+        const ControlEntry* entry;
         int value = 0;
         std::string text;
         bool enabled = true;
@@ -70,7 +70,7 @@ private:
     void focus(const Control& c);
 
     MemoryPlatform& platform_;
-    const FormSpec& table_;
+    const FormTable& table_;
     FormEvents& events_;
     std::map<std::string, Control, std::less<>> controls_;
     std::string focus_;
@@ -78,4 +78,4 @@ private:
     int left_ = 0, top_ = 0;
 };
 
-}  // namespace cindrel
+}  // namespace cindrel::memory

@@ -4,7 +4,7 @@
 
 #include "settings/settings.h"
 
-namespace cindrel {
+namespace cindrel::memory {
 
 namespace {
 
@@ -94,4 +94,4 @@ std::optional<std::string> MemoryPlatform::setting(std::string_view key) const {
     return it->second;
 }
 
-}  // namespace cindrel
+}  // namespace cindrel::memory

@@ -18,7 +18,7 @@
 #include "platform/memory/memory_forms.h"
 #include "platform/platform.h"
 
-namespace cindrel {
+namespace cindrel::memory {
 
 struct ScriptedInput {
     enum class Kind { Key, Click, Move };
@@ -77,7 +77,7 @@ public:
     System& system() override { return *this; }
     SettingsStore& settings() override { return *this; }
     std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
-    std::unique_ptr<Form> loadForm(const FormSpec& table, FormEvents& events) override;
+    std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events) override;
     int screenWidthTwips() override { return screenWidthPixels * kTwipsPerInch / dpi; }
     int screenHeightTwips() override { return screenHeightPixels * kTwipsPerInch / dpi; }
 
@@ -101,4 +101,4 @@ public:
     std::optional<std::string> setting(std::string_view key) const;
 };
 
-}  // namespace cindrel
+}  // namespace cindrel::memory

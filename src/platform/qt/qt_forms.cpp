@@ -89,7 +89,7 @@ protected:
 
 class QtForm final : public QObject, public Form {
 public:
-    QtForm(const FormSpec& table, FormEvents& events);
+    QtForm(const FormTable& table, FormEvents& events);
     ~QtForm() override;
 
     void move(int leftTwips, int topTwips) override;
@@ -116,14 +116,14 @@ private:
                    int(name.size()), name.data());
         return w;
     }
-    QWidget* build(const ControlSpec& c, QWidget* parent);
-    void connectEvents(const ControlSpec& c, QWidget* w);
+    QWidget* build(const ControlEntry& c, QWidget* parent);
+    void connectEvents(const ControlEntry& c, QWidget* w);
     QRect pixels(int left, int top, int width, int height) const {
         return QRect(twipsToPixels(left, dpiX_), twipsToPixels(top, dpiY_), twipsToPixels(width, dpiX_),
                      twipsToPixels(height, dpiY_));
     }
 
-    const FormSpec& table_;
+    const FormTable& table_;
     FormEvents& events_;
     int dpiX_ = 96, dpiY_ = 96;
     QPointer<FormDialog> dialog_;
@@ -134,7 +134,7 @@ private:
     bool closed_ = false;  // since the last showModal
 };
 
-QtForm::QtForm(const FormSpec& table, FormEvents& events) : table_(table), events_(events) {
+QtForm::QtForm(const FormTable& table, FormEvents& events) : table_(table), events_(events) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
         dpiX_ = std::max(1, qRound(screen->logicalDotsPerInchX()));
         dpiY_ = std::max(1, qRound(screen->logicalDotsPerInchY()));
@@ -166,8 +166,8 @@ QtForm::QtForm(const FormSpec& table, FormEvents& events) : table_(table), event
         dialog_->setSizeGripEnabled(false);
     }
 
-    std::vector<const ControlSpec*> tabOrder;
-    for (const ControlSpec& c : table.controls) {
+    std::vector<const ControlEntry*> tabOrder;
+    for (const ControlEntry& c : table.controls) {
         QWidget* parent = c.container.empty() ? dialog_.data() : widget(c.container);
         QWidget* w = build(c, parent);
         w->setObjectName(toQString(c.name));
@@ -192,7 +192,7 @@ QtForm::QtForm(const FormSpec& table, FormEvents& events) : table_(table), event
         connectEvents(c, w);
     }
     std::sort(tabOrder.begin(), tabOrder.end(),
-              [](const ControlSpec* a, const ControlSpec* b) { return a->tabIndex < b->tabIndex; });
+              [](const ControlEntry* a, const ControlEntry* b) { return a->tabIndex < b->tabIndex; });
     for (std::size_t i = 1; i < tabOrder.size(); ++i)
         QWidget::setTabOrder(widget(tabOrder[i - 1]->name), widget(tabOrder[i]->name));
     live_ = true;
@@ -203,7 +203,7 @@ QtForm::~QtForm() {
     delete dialog_.data();
 }
 
-QWidget* QtForm::build(const ControlSpec& c, QWidget* parent) {
+QWidget* QtForm::build(const ControlEntry& c, QWidget* parent) {
     switch (c.kind) {
         case ControlKind::Label: {
             auto* label = new QLabel(parent);
@@ -242,7 +242,7 @@ QWidget* QtForm::build(const ControlSpec& c, QWidget* parent) {
     qFatal("cindrel: unknown control kind");
 }
 
-void QtForm::connectEvents(const ControlSpec& c, QWidget* w) {
+void QtForm::connectEvents(const ControlEntry& c, QWidget* w) {
     const std::string_view name = c.name;
     if (c.tabIndex >= 0) w->installEventFilter(this);
     if (auto* box = qobject_cast<QCheckBox*>(w)) {
@@ -363,7 +363,7 @@ void QtForm::close() {
 
 }  // namespace
 
-std::unique_ptr<Form> loadForm(const FormSpec& table, FormEvents& events) {
+std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events) {
     return std::make_unique<QtForm>(table, events);
 }
 

@@ -6,6 +6,6 @@
 
 namespace cindrel::qt {
 
-std::unique_ptr<Form> loadForm(const FormSpec& table, FormEvents& events);
+std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events);
 
 }  // namespace cindrel::qt

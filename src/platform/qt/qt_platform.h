@@ -20,7 +20,7 @@ public:
     System& system() override { return system_; }
     SettingsStore& settings() override { return settings_; }
     std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
-    std::unique_ptr<Form> loadForm(const FormSpec& table, FormEvents& events) override;
+    std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events) override;
     int screenWidthTwips() override;
     int screenHeightTwips() override;
 

@@ -21,8 +21,9 @@
 #include <cstdio>
 #endif
 
+#include "product.h"
 #include "qt_termination.h"
-#include "saver/frame_pacer.h"
+#include "platform/frame_pacer.h"
 #include "xcb_presenter.h"
 
 namespace cindrel::qt {
@@ -41,7 +42,7 @@ public:
     Surface(const QImage& image, std::deque<InputEvent>& queue) : image_(image), queue_(queue) {
         setWindowFlags(Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
                        Qt::WindowStaysOnTopHint);
-        setWindowTitle(QStringLiteral("Cindrel"));
+        setWindowTitle(QString::fromUtf8(kProductName.data(), qsizetype(kProductName.size())));
         // Every pixel comes from the back image: no background fill before a paint.
         setAttribute(Qt::WA_OpaquePaintEvent);
         setAttribute(Qt::WA_NoSystemBackground);

@@ -55,7 +55,7 @@ struct Control;
 class Win32Form;
 
 struct Control {
-    const ControlSpec* entry = nullptr;
+    const ControlEntry* entry = nullptr;
     Win32Form* form = nullptr;
     HWND hwnd = nullptr;
     int id = 0;
@@ -64,7 +64,7 @@ struct Control {
 
 class Win32Form final : public Form {
 public:
-    Win32Form(HINSTANCE instance, FormStack& forms, const FormSpec& table, FormEvents& events);
+    Win32Form(HINSTANCE instance, FormStack& forms, const FormTable& table, FormEvents& events);
     ~Win32Form() override;
 
     void move(int leftTwips, int topTwips) override;
@@ -91,14 +91,14 @@ private:
     void focus(HWND control);
 
     void createControls(HINSTANCE instance);
-    POINT origin(const ControlSpec& control) const;
+    POINT origin(const ControlEntry& control) const;
     HFONT font(const Font& wanted);
     Control* find(std::string_view name);
     Control* find(HWND hwnd);
     Control* withRole(ButtonRole role);
-    Control* container(const ControlSpec& control);
+    Control* container(const ControlEntry& control);
 
-    const FormSpec& table_;
+    const FormTable& table_;
     FormEvents& events_;
     FormStack& forms_;
     HWND hwnd_ = nullptr;
@@ -118,7 +118,7 @@ private:
     HWND pendingFocus_ = nullptr;
 };
 
-Win32Form::Win32Form(HINSTANCE instance, FormStack& forms, const FormSpec& table,
+Win32Form::Win32Form(HINSTANCE instance, FormStack& forms, const FormTable& table,
                      FormEvents& events)
     : table_(table),
       events_(events),
@@ -166,13 +166,13 @@ Win32Form::~Win32Form() {
     DeleteObject(back_);
 }
 
-POINT Win32Form::origin(const ControlSpec& control) const {
+POINT Win32Form::origin(const ControlEntry& control) const {
     // A control sits inside its frame, and the frame perhaps inside another.
     POINT at{control.left, control.top};
     std::string_view container = control.container;
     for (std::size_t depth = 0; !container.empty() && depth < table_.controls.size(); ++depth) {
         const auto frame = std::find_if(table_.controls.begin(), table_.controls.end(),
-                                        [&](const ControlSpec& c) { return c.name == container; });
+                                        [&](const ControlEntry& c) { return c.name == container; });
         if (frame == table_.controls.end()) break;
         at.x += frame->left;
         at.y += frame->top;
@@ -189,11 +189,11 @@ void Win32Form::createControls(HINSTANCE instance) {
     // with the innermost above the ones holding them. Among the rest a later
     // control lies above an earlier one, as the forms draw them: a label that
     // reaches into the next one's rectangle must not cut off its top.
-    const auto depth = [&](const ControlSpec& c) {
+    const auto depth = [&](const ControlEntry& c) {
         int d = 0;
         for (std::string_view in = c.container; !in.empty() && d < int(count); ++d) {
             const auto up = std::find_if(table_.controls.begin(), table_.controls.end(),
-                                         [&](const ControlSpec& x) { return x.name == in; });
+                                         [&](const ControlEntry& x) { return x.name == in; });
             if (up == table_.controls.end()) break;
             in = up->container;
         }
@@ -202,7 +202,7 @@ void Win32Form::createControls(HINSTANCE instance) {
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = i;
     const auto rank = [&](std::size_t i) {
-        const ControlSpec& c = table_.controls[i];
+        const ControlEntry& c = table_.controls[i];
         if (c.kind == ControlKind::Frame) return std::pair{2, -depth(c)};
         if (c.tabIndex >= 0) return std::pair{0, c.tabIndex};
         return std::pair{1, -int(i)};
@@ -211,7 +211,7 @@ void Win32Form::createControls(HINSTANCE instance) {
                      [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
 
     for (std::size_t i : order) {
-        const ControlSpec& s = table_.controls[i];
+        const ControlEntry& s = table_.controls[i];
         Control& c = controls_[i];
         c.entry = &s;
         c.form = this;
@@ -298,7 +298,7 @@ Control* Win32Form::withRole(ButtonRole role) {
     return nullptr;
 }
 
-Control* Win32Form::container(const ControlSpec& control) {
+Control* Win32Form::container(const ControlEntry& control) {
     return control.container.empty() ? nullptr : find(control.container);
 }
 
@@ -493,7 +493,7 @@ INT_PTR Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
 INT_PTR Win32Form::colours(UINT, HDC dc, HWND hwnd) {
     const Control* c = find(hwnd);
     if (!c) return FALSE;
-    const ControlSpec& s = *c->entry;
+    const ControlEntry& s = *c->entry;
     const bool labelLike = s.kind == ControlKind::Label || s.kind == ControlKind::Frame;
     if (!labelLike && s.transparent && !s.hasFore) return FALSE;  // the system's look
     SetTextColor(dc, s.hasFore ? s.fore : GetSysColor(COLOR_BTNTEXT));
@@ -558,7 +558,7 @@ LRESULT CALLBACK Win32Form::controlProc(HWND hwnd, UINT message, WPARAM wParam, 
 int logicalDpiX() { return logicalDpi(LOGPIXELSX); }
 int logicalDpiY() { return logicalDpi(LOGPIXELSY); }
 
-std::unique_ptr<Form> createForm(HINSTANCE instance, FormStack& forms, const FormSpec& table,
+std::unique_ptr<Form> createForm(HINSTANCE instance, FormStack& forms, const FormTable& table,
                                  FormEvents& events) {
     return std::make_unique<Win32Form>(instance, forms, table, events);
 }

@@ -34,7 +34,7 @@ private:
 int logicalDpiX();
 int logicalDpiY();
 
-std::unique_ptr<Form> createForm(HINSTANCE instance, FormStack& forms, const FormSpec& table,
+std::unique_ptr<Form> createForm(HINSTANCE instance, FormStack& forms, const FormTable& table,
                                  FormEvents& events);
 
 }  // namespace cindrel::win32

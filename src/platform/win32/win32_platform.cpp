@@ -21,7 +21,7 @@ std::unique_ptr<SaverWindow> Win32Platform::createSaverWindow(SaverInput& input)
     return win32::createSaverWindow(instance_, input);
 }
 
-std::unique_ptr<Form> Win32Platform::loadForm(const FormSpec& table, FormEvents& events) {
+std::unique_ptr<Form> Win32Platform::loadForm(const FormTable& table, FormEvents& events) {
     return createForm(instance_, forms_, table, events);
 }
 

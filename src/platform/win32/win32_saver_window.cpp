@@ -18,8 +18,8 @@
 #include <mmsystem.h>
 #include <windowsx.h>
 
-#include "saver/frame_pacer.h"
-#include "startup/startup.h"
+#include "platform/frame_pacer.h"
+#include "product.h"
 
 namespace cindrel::win32 {
 namespace {

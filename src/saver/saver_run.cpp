@@ -1,4 +1,4 @@
-#include "saver/saver_window.h"
+#include "saver/saver_run.h"
 
 #include "saver/pass_loop.h"
 #include "saver/random.h"

@@ -1,4 +1,4 @@
-#include "saver/frame_pacer.h"
+#include "platform/frame_pacer.h"
 
 #include <thread>
 

@@ -32,7 +32,7 @@ struct Font {
     bool bold = false;
 };
 
-struct ControlSpec {
+struct ControlEntry {
     ControlKind kind;
     std::string_view name;
     int left, top, width, height;  // twips, relative to the container
@@ -53,7 +53,7 @@ struct ControlSpec {
     int initialValue = 0;          // check boxes: 1 ticked
 };
 
-struct FormSpec {
+struct FormTable {
     std::string_view name;
     std::string_view caption;
     FormBorder border;
@@ -66,7 +66,7 @@ struct FormSpec {
     Colour fore;         // text printed on the form itself; its controls do not take it
     Font font;           // the form's default font
     std::string_view firstFocus;
-    std::span<const ControlSpec> controls;  // a frame comes before the controls it holds
+    std::span<const ControlEntry> controls;  // a frame comes before the controls it holds
     bool minButton = false;
     bool maxButton = false;
 };
