@@ -89,6 +89,26 @@ TEST(Copy, OntoItselfReadsTheOriginal) {
     for (int x = 1; x < 8; ++x) EXPECT_EQ(image.at(x, 0), before.at(x - 1, 0));
 }
 
+// Rows overlap as well as columns: a copy that walks rows in one order smears
+// when the rectangle moves the other way, whatever each row's copy does.
+TEST(Copy, OntoItselfOverlappingInTwoDimensionsReadsTheOriginalInEveryDirection) {
+    for (const Rule rule : {Rule::Copy, Rule::And, Rule::Paint})
+        for (int oy = -2; oy <= 2; oy += 2)
+            for (int ox = -3; ox <= 3; ox += 3) {
+                if (ox == 0 && oy == 0) continue;
+                for (const bool clipped : {false, true}) {
+                    Image image = numbered(12, 10, 0x2000);
+                    const Image before = image;
+                    // The whole image shifted, so part of it falls outside; or a block inside.
+                    const CopyCase c = clipped ? CopyCase{ox, oy, 12, 10, 0, 0} : CopyCase{3 + ox, 3 + oy, 6, 5, 3, 3};
+                    copy(image, c.dx, c.dy, c.w, c.h, image, c.sx, c.sy, rule);
+                    EXPECT_EQ(image, reference(before, c.dx, c.dy, c.w, c.h, before, c.sx, c.sy, rule))
+                        << "rule " << std::hex << unsigned(rule) << std::dec << " moved by (" << ox << ", " << oy
+                        << ")" << (clipped ? " clipped" : "");
+                }
+            }
+}
+
 TEST(Copy, ViewsWriteThroughToTheirMemory) {
     Pixel memory[4 * 3] = {};
     Image view = Image::view(memory, 3, 3, 4);  // stride wider than the width
