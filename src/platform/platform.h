@@ -121,11 +121,18 @@ public:
     virtual System& system() = 0;
     virtual SettingsStore& settings() = 0;
     virtual std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) = 0;
-    // Builds a form, hidden, from its table; its events go to `events`.
-    virtual std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events) = 0;
+    // Builds a form, hidden, from its table; its events go to `events`. Every
+    // control a call names is checked against the table first: an unknown name
+    // or the wrong kind of control throws ControlFault (dialogs/checked_form.h).
+    std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events);
     // The screen's size in twips, for placing forms.
     virtual int screenWidthTwips() = 0;
     virtual int screenHeightTwips() = 0;
+
+protected:
+    // The backend's form for loadForm. It is only ever asked about the table's
+    // own controls, each of the kind the operation is for.
+    virtual std::unique_ptr<Form> buildForm(const FormTable& table, FormEvents& events) = 0;
 };
 
 }  // namespace cindrel

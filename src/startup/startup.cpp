@@ -2,7 +2,9 @@
 #include "startup/startup.h"
 
 #include <cctype>
+#include <cstdio>
 
+#include "dialogs/checked_form.h"
 #include "dialogs/dialogs.h"
 #include "platform/platform.h"
 #include "saver/saver_run.h"
@@ -29,13 +31,21 @@ int startup(Platform& platform) {
     system.setScreenSaveActive(false);
 
     SpriteHolder frmPic;
+    int status = 0;
     const Command command = parseCommand(system.commandLine());
     switch (command) {
         case Command::Password:
             system.messageBox(kPasswordMessage, kStyleInformation, kSetupTitle);
             break;
         case Command::Configure:
-            showSetupDialog(platform);
+            try {
+                showSetupDialog(platform);
+            } catch (const ControlFault& fault) {
+                // Everything the dialogs held is gone by now; what is left is
+                // to put the switches back and to end with one line.
+                std::fprintf(stderr, "%.*s: %s\n", int(kProductName.size()), kProductName.data(), fault.what());
+                status = 1;
+            }
             break;
         case Command::Run: {
             system.showCursor(false);
@@ -52,7 +62,7 @@ int startup(Platform& platform) {
     }
     if (command != Command::Run) system.setScreenSaveActive(activeAtStart);
     frmPic.unload();
-    return 0;
+    return status;
 }
 
 }  // namespace cindrel

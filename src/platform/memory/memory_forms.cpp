@@ -8,7 +8,7 @@
 
 namespace cindrel::memory {
 
-std::unique_ptr<Form> MemoryPlatform::loadForm(const FormTable& table, FormEvents& events) {
+std::unique_ptr<Form> MemoryPlatform::buildForm(const FormTable& table, FormEvents& events) {
     return std::make_unique<MemoryForm>(*this, table, events);
 }
 
@@ -24,7 +24,7 @@ MemoryForm::MemoryForm(MemoryPlatform& platform, const FormTable& table, FormEve
 
 MemoryForm::Control& MemoryForm::control(std::string_view name) {
     const auto it = controls_.find(name);
-    // A name the table lacks is a fault in the handlers; say which.
+    // The core checks what the handlers name; what a test does it names itself.
     if (it == controls_.end())
         throw std::out_of_range(std::string(table_.name) + " has no control " + std::string(name));
     return it->second;
@@ -32,13 +32,6 @@ MemoryForm::Control& MemoryForm::control(std::string_view name) {
 
 const MemoryForm::Control& MemoryForm::control(std::string_view name) const {
     return const_cast<MemoryForm*>(this)->control(name);
-}
-
-MemoryForm::Control& MemoryForm::control(std::string_view name, ControlKind kind) {
-    Control& c = control(name);
-    if (c.entry->kind != kind)
-        throw std::logic_error(std::string(table_.name) + "." + std::string(name) + " is not that kind of control");
-    return c;
 }
 
 bool MemoryForm::usable(const Control& c) const {
@@ -57,10 +50,10 @@ void MemoryForm::move(int leftTwips, int topTwips) {
     top_ = topTwips;
 }
 
-int MemoryForm::value(std::string_view checkBox) { return control(checkBox, ControlKind::CheckBox).value; }
+int MemoryForm::value(std::string_view checkBox) { return control(checkBox).value; }
 
 void MemoryForm::setValue(std::string_view checkBox, int value) {
-    Control& c = control(checkBox, ControlKind::CheckBox);
+    Control& c = control(checkBox);
     if (c.value == value) return;
     c.value = value;
     events_.click(checkBox);
@@ -69,7 +62,7 @@ void MemoryForm::setValue(std::string_view checkBox, int value) {
 std::string MemoryForm::text(std::string_view control) { return this->control(control).text; }
 
 void MemoryForm::setText(std::string_view textBox, std::string_view text) {
-    Control& c = control(textBox, ControlKind::TextBox);
+    Control& c = control(textBox);
     c.text = std::string(text);
     c.selStart = int(c.text.size());
     c.selLength = 0;
@@ -86,7 +79,7 @@ void MemoryForm::setFocus(std::string_view control) {
 }
 
 void MemoryForm::setSelection(std::string_view textBox, int start, int length) {
-    Control& c = control(textBox, ControlKind::TextBox);
+    Control& c = control(textBox);
     const int size = int(c.text.size());
     c.selStart = std::clamp(start, 0, size);
     c.selLength = std::clamp(length, 0, size - c.selStart);

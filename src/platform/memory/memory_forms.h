@@ -65,7 +65,6 @@ private:
     };
     Control& control(std::string_view name);
     const Control& control(std::string_view name) const;
-    Control& control(std::string_view name, ControlKind kind);  // and of that kind
     bool usable(const Control& c) const;  // enabled, and so is every frame holding it
     void focus(const Control& c);
 

@@ -77,7 +77,6 @@ public:
     System& system() override { return *this; }
     SettingsStore& settings() override { return *this; }
     std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
-    std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events) override;
     int screenWidthTwips() override { return screenWidthPixels * kTwipsPerInch / dpi; }
     int screenHeightTwips() override { return screenHeightPixels * kTwipsPerInch / dpi; }
 
@@ -99,6 +98,9 @@ public:
     // Convenience for tests: the primary settings.
     void putSetting(std::string_view key, std::string_view text);
     std::optional<std::string> setting(std::string_view key) const;
+
+private:
+    std::unique_ptr<Form> buildForm(const FormTable& table, FormEvents& events) override;
 };
 
 }  // namespace cindrel::memory

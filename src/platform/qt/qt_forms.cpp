@@ -111,10 +111,7 @@ private:
     QWidget* widget(std::string_view name) const;
     template <class W>
     W* widgetAs(std::string_view name) const {
-        W* w = qobject_cast<W*>(widget(name));
-        if (!w) qFatal("cindrel: %.*s.%.*s is not that kind of control", int(table_.name.size()), table_.name.data(),
-                   int(name.size()), name.data());
-        return w;
+        return static_cast<W*>(widget(name));
     }
     QWidget* build(const ControlEntry& c, QWidget* parent);
     void connectEvents(const ControlEntry& c, QWidget* w);
@@ -289,11 +286,7 @@ bool QtForm::eventFilter(QObject* watched, QEvent* event) {
 }
 
 QWidget* QtForm::widget(std::string_view name) const {
-    const auto it = widgets_.find(name);
-    if (it == widgets_.end())
-        qFatal("cindrel: %.*s has no control %.*s", int(table_.name.size()), table_.name.data(), int(name.size()),
-               name.data());
-    return it->second;
+    return widgets_.find(name)->second;
 }
 
 void QtForm::move(int leftTwips, int topTwips) {

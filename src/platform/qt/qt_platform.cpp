@@ -23,7 +23,7 @@ std::unique_ptr<SaverWindow> QtPlatform::createSaverWindow(SaverInput& input) {
     return cindrel::qt::createSaverWindow(input);
 }
 
-std::unique_ptr<Form> QtPlatform::loadForm(const FormTable& table, FormEvents& events) {
+std::unique_ptr<Form> QtPlatform::buildForm(const FormTable& table, FormEvents& events) {
     return cindrel::qt::loadForm(table, events);
 }
 

@@ -281,7 +281,7 @@ HFONT Win32Form::font(const Font& wanted) {
 
 Control* Win32Form::find(std::string_view name) {
     for (Control& c : controls_)
-        if (c.hwnd && c.entry->name == name) return &c;
+        if (c.entry && c.entry->name == name) return &c;
     return nullptr;
 }
 
@@ -309,7 +309,6 @@ void Win32Form::move(int leftTwips, int topTwips) {
 
 int Win32Form::value(std::string_view checkBox) {
     const Control* c = find(checkBox);
-    if (!c) return 0;
     switch (SendMessageA(c->hwnd, BM_GETCHECK, 0, 0)) {
         case BST_CHECKED: return 1;
         case BST_INDETERMINATE: return 2;
@@ -319,7 +318,6 @@ int Win32Form::value(std::string_view checkBox) {
 
 void Win32Form::setValue(std::string_view checkBox, int v) {
     Control* c = find(checkBox);
-    if (!c || c->entry->kind != ControlKind::CheckBox) return;
     const int wanted = v == 0 ? 0 : v == 2 ? 2 : 1;
     if (wanted == value(checkBox)) return;
     // Grey needs the three-state style; a click from grey gives a plain box again.
@@ -331,7 +329,6 @@ void Win32Form::setValue(std::string_view checkBox, int v) {
 
 std::string Win32Form::text(std::string_view control) {
     const Control* c = find(control);
-    if (!c) return {};
     std::string t(std::size_t(GetWindowTextLengthA(c->hwnd)) + 1, '\0');
     t.resize(std::size_t(GetWindowTextA(c->hwnd, t.data(), int(t.size()))));
     return t;
@@ -339,27 +336,24 @@ std::string Win32Form::text(std::string_view control) {
 
 void Win32Form::setText(std::string_view control, std::string_view text) {
     Control* c = find(control);
-    if (!c) return;
     // The edit's own EN_CHANGE is held back: a set text runs the change event
     // exactly once, after the text is in place, on every system.
     ++changeMuted_;
     SetWindowTextA(c->hwnd, std::string(text).c_str());
     --changeMuted_;
-    if (c->entry->kind == ControlKind::TextBox) events_.change(c->entry->name);
+    events_.change(c->entry->name);
 }
 
 bool Win32Form::enabled(std::string_view control) {
-    const Control* c = find(control);
-    return c && IsWindowEnabled(c->hwnd);
+    return IsWindowEnabled(find(control)->hwnd);
 }
 
 void Win32Form::setEnabled(std::string_view control, bool on) {
-    if (const Control* c = find(control)) EnableWindow(c->hwnd, on ? TRUE : FALSE);
+    EnableWindow(find(control)->hwnd, on ? TRUE : FALSE);
 }
 
 void Win32Form::setFocus(std::string_view control) {
     const Control* c = find(control);
-    if (!c) return;
     if (IsWindowVisible(hwnd_))
         focus(c->hwnd);
     else
@@ -372,8 +366,7 @@ void Win32Form::focus(HWND control) {
 }
 
 void Win32Form::setSelection(std::string_view textBox, int start, int length) {
-    if (const Control* c = find(textBox))
-        SendMessageA(c->hwnd, EM_SETSEL, WPARAM(start), LPARAM(start + length));
+    SendMessageA(find(textBox)->hwnd, EM_SETSEL, WPARAM(start), LPARAM(start + length));
 }
 
 void Win32Form::showModal() {

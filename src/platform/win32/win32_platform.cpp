@@ -1,7 +1,7 @@
 // The Windows backend's platform: its parts and factories.
 //  - system: Win32System; settings: RegistrySettings (HKCU\Software\...)
 //  - createSaverWindow: the full-screen popup of win32_saver_window.cpp
-//  - loadForm: a dialog built from the form's table (win32_forms.cpp)
+//  - buildForm: a dialog built from the form's table (win32_forms.cpp)
 //  - screen size in twips: the primary screen's pixels at its logical DPI
 #include "win32_platform.h"
 
@@ -21,7 +21,7 @@ std::unique_ptr<SaverWindow> Win32Platform::createSaverWindow(SaverInput& input)
     return win32::createSaverWindow(instance_, input);
 }
 
-std::unique_ptr<Form> Win32Platform::loadForm(const FormTable& table, FormEvents& events) {
+std::unique_ptr<Form> Win32Platform::buildForm(const FormTable& table, FormEvents& events) {
     return createForm(instance_, forms_, table, events);
 }
 

@@ -16,11 +16,12 @@ public:
     System& system() override { return system_; }
     SettingsStore& settings() override { return settings_; }
     std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
-    std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events) override;
     int screenWidthTwips() override;
     int screenHeightTwips() override;
 
 private:
+    std::unique_ptr<Form> buildForm(const FormTable& table, FormEvents& events) override;
+
     HINSTANCE instance_;
     FormStack forms_;
     Win32System system_;
