@@ -38,11 +38,11 @@
 #include <string>
 #include <vector>
 
+#include "qt_text.h"
+
 namespace cindrel::qt {
 
 namespace {
-
-QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QColor toQColor(Colour c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 

@@ -4,11 +4,11 @@
 #include <QSettings>
 #include <QStringList>
 
+#include "qt_text.h"
+
 namespace cindrel::qt {
 
 namespace {
-
-QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 QString configHome() {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");

@@ -7,14 +7,9 @@
 #include <chrono>
 
 #include "qt_termination.h"
+#include "qt_text.h"
 
 namespace cindrel::qt {
-
-namespace {
-
-QString toQString(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
-
-}  // namespace
 
 QtSystem::QtSystem(std::string arguments)
     : arguments_(std::move(arguments)),
