@@ -217,6 +217,8 @@ TEST(RandomDraws, EveryPassNumberStartJumpAndJitterComesFromTheDrawsInOrder) {
                                             << " seed " << seed);
             Follower run(numbered(c.width, c.height), c.settings, seed, 4000);
             run.run();
+            // The first fault ends the run; what it would have covered then says nothing.
+            if (HasFailure()) return;
             EXPECT_EQ(run.modesSeen, c.modes);
             if (c.modes.contains(13)) {
                 EXPECT_GT(run.crazyEndsAtZero, 0) << "no pass tried the end at 0";
