@@ -25,6 +25,12 @@ protected:
     }
     void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
 
+    // One value, as the dialog's OK puts three.
+    void put(std::string_view application, std::string_view key, std::string_view text) {
+        const SettingValue values[] = {{key, std::string(text)}};
+        const SaveResult result = store.put(application, "Startup", values);
+        EXPECT_TRUE(result.saved) << result.why;
+    }
     std::string path(const char* relative) const { return (home.path() + "/" + relative).toStdString(); }
     static std::string contents(const std::string& file) {
         std::ifstream in(file);
@@ -53,7 +59,7 @@ TEST_F(SettingsStoreTest, FileFollowsXdgConfigHomeOrFallsBackToDotConfig) {
         else
             unsetenv("XDG_CONFIG_HOME");
         EXPECT_EQ(QtSettingsStore::fileFor("vbCheck").toStdString(), path(c.file)) << (c.xdg ? c.xdg : "unset");
-        store.put("vbCheck", "Startup", "ColorE", "7");
+        put("vbCheck", "ColorE", "7");
         EXPECT_NE(contents(path(c.file)).find("[Startup]\nColorE=7\n"), std::string::npos) << c.file;
         EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "7");
     }
@@ -61,7 +67,7 @@ TEST_F(SettingsStoreTest, FileFollowsXdgConfigHomeOrFallsBackToDotConfig) {
 
 TEST_F(SettingsStoreTest, TextsComeBackAsWritten) {
     for (const char* text : {"1", "05", " 2.5", "5x", "", "1,2", "a=b;#c", "\"quoted\"", "\xC3\xBC"}) {
-        store.put("vbCheck", "Startup", "ColorE", text);
+        put("vbCheck", "ColorE", text);
         EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "fallback"), text);
     }
 }
@@ -69,18 +75,18 @@ TEST_F(SettingsStoreTest, TextsComeBackAsWritten) {
 TEST_F(SettingsStoreTest, MissingKeyOrFileGivesTheFallbackAndWritesNothing) {
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorA", "1"), "1");
     EXPECT_FALSE(QFile::exists(QtSettingsStore::fileFor("vbCheck")));
-    store.put("vbCheck", "Startup", "ColorB", "0");
+    put("vbCheck", "ColorB", "0");
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorA", "1"), "1");
     EXPECT_EQ(store.get("vbCheck", "Other", "ColorB", "1"), "1");
     EXPECT_EQ(store.get("Cindrel", "Startup", "ColorB", "1"), "1");  // one file per application
 }
 
 TEST_F(SettingsStoreTest, EachPutReplacesTheFileWholeAndLeavesNoTemporary) {
-    store.put("vbCheck", "Startup", "ColorA", "1");
+    put("vbCheck", "ColorA", "1");
     const std::string file = QtSettingsStore::fileFor("vbCheck").toStdString();
     struct stat before {}, after {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
-    store.put("vbCheck", "Startup", "ColorB", "0");
+    put("vbCheck", "ColorB", "0");
     ASSERT_EQ(stat(file.c_str(), &after), 0);
     // A new file renamed over the old one, never the old one rewritten in place.
     EXPECT_NE(before.st_ino, after.st_ino);
@@ -90,7 +96,7 @@ TEST_F(SettingsStoreTest, EachPutReplacesTheFileWholeAndLeavesNoTemporary) {
 }
 
 TEST_F(SettingsStoreTest, AChangeByAnotherProgramIsSeenByTheNextGet) {
-    store.put("vbCheck", "Startup", "ColorE", "5");
+    put("vbCheck", "ColorE", "5");
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "5");
     // Same size, a moment later: the dialog of another process saving.
     const std::string file = QtSettingsStore::fileFor("vbCheck").toStdString();
