@@ -49,8 +49,9 @@ bool onReadOnlyDisk(const QString& path) {
 // Why `folder` could not be made: the first part of it that exists is the reason.
 QString whyNoFolder(const QString& folder) {
     QString existing = folder;
-    while (!QFileInfo::exists(existing) && existing != QDir(existing).absoluteFilePath(QStringLiteral("..")))
-        existing = QFileInfo(existing).path();
+    for (QString up = QFileInfo(existing).path(); !QFileInfo::exists(existing) && up != existing;
+         up = QFileInfo(existing).path())
+        existing = up;
     if (!QFileInfo(existing).isDir())
         return quoted(existing) + QStringLiteral(" is a file, so the folder ") + quoted(folder) +
                QStringLiteral(" cannot be made.");
