@@ -27,6 +27,8 @@ inline constexpr std::string_view fraCredit = "fraCredit";  // the frame along t
 inline constexpr std::string_view lblCredit = "lblCredit";
 inline constexpr std::string_view cmdAbout = "cmdAbout";
 inline constexpr std::string_view kWarning = "You must select at least one option.";
+// Followed by a blank line and the store's reason.
+inline constexpr std::string_view kSaveFailed = "The settings could not be saved.";
 extern const FormTable frmCindrelSetup;
 }  // namespace setup
 

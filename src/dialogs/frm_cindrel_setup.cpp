@@ -86,21 +86,34 @@ private:
     }
 
     void okClick() {
-        SettingsStore& store = platform_.settings();
-        store.put(keys::kApplication, keys::kSection, keys::kSensy, std::to_string(form_->value(chkSensy)));
-        store.put(keys::kApplication, keys::kSection, keys::kCrazy, std::to_string(form_->value(chkCrazy)));
-        store.put(keys::kApplication, keys::kSection, keys::kSpeed, form_->text(txtSpeed));
-        form_->close();
+        const SettingValue values[] = {
+            {keys::kSensy, std::to_string(form_->value(chkSensy))},
+            {keys::kCrazy, std::to_string(form_->value(chkCrazy))},
+            {keys::kSpeed, form_->text(txtSpeed)},
+        };
+        // One write for all three: a crash or a kill leaves the old settings or
+        // the new ones, never SensyBall from one and CrazyBall from the other.
+        if (saved(platform_.settings().put(keys::kApplication, keys::kSection, values))) form_->close();
     }
 
     void okKeyPress(int charCode) {
         if (charCode == 13) return;  // Enter: the button's click does the work
-        SettingsStore& store = platform_.settings();
-        store.put(keys::kSecondaryApplication, keys::kSecondarySection, keys::kSecondaryCrazy,
-                  std::to_string(form_->value(chkCrazy)));
-        store.put(keys::kSecondaryApplication, keys::kSecondarySection, keys::kSecondarySensy,
-                  std::to_string(form_->value(chkSensy)));
-        form_->close();
+        const SettingValue values[] = {
+            {keys::kSecondaryCrazy, std::to_string(form_->value(chkCrazy))},
+            {keys::kSecondarySensy, std::to_string(form_->value(chkSensy))},
+        };
+        if (saved(platform_.settings().put(keys::kSecondaryApplication, keys::kSecondarySection, values)))
+            form_->close();
+    }
+
+    // A failed save is said, and the dialog stays open: closing it would tell the
+    // user the change was kept. They can try again or Cancel.
+    bool saved(const SaveResult& result) {
+        if (result.saved) return true;
+        std::string text(kSaveFailed);
+        if (!result.why.empty()) text.append("\n\n").append(result.why);
+        platform_.system().messageBox(text, kStyleExclamation, kSetupTitle);
+        return false;
     }
 
     Platform& platform_;

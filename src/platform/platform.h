@@ -5,6 +5,7 @@
 // (Windows) and memory/ (tests and tools).
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -37,6 +38,18 @@ public:
     virtual std::uint64_t clockSeed() = 0;
 };
 
+// One value to store: a key of the section and its text.
+struct SettingValue {
+    std::string_view key;
+    std::string text;
+};
+
+// What a write did: stored, or not stored and why, in words for the user.
+struct SaveResult {
+    bool saved = true;
+    std::string why;
+};
+
 // The per-user settings store: texts by application, section and key.
 class SettingsStore {
 public:
@@ -44,9 +57,10 @@ public:
     // The stored text, or `fallback` when the key is missing.
     virtual std::string get(std::string_view application, std::string_view section,
                             std::string_view key, std::string_view fallback) = 0;
-    // Creates or replaces the value.
-    virtual void put(std::string_view application, std::string_view section,
-                     std::string_view key, std::string_view text) = 0;
+    // Creates or replaces the values together: afterwards the store holds all of
+    // them, or, when the write failed, exactly what it held before.
+    virtual SaveResult put(std::string_view application, std::string_view section,
+                           std::span<const SettingValue> values) = 0;
 };
 
 // What the saver window's input does; the backend calls these only inside yield().

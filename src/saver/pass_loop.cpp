@@ -1,5 +1,7 @@
 #include "saver/pass_loop.h"
 
+#include <limits>
+
 #include "platform/platform.h"
 #include "settings/conversions.h"
 
@@ -39,6 +41,10 @@ constexpr StraightPass kStraightPasses[12] = {
 };
 
 constexpr int kCrazyFirst = 13;
+
+// Positions saturate here rather than wrap, as the settings conversions do, so
+// a ball on a screen as wide as the range still reaches its end.
+constexpr std::int16_t kMax16 = std::numeric_limits<std::int16_t>::max();
 
 }  // namespace
 
@@ -115,15 +121,16 @@ void PassLoop::straightPass(int mode) {
     BallX = start(pass.x, W());
     BallY = start(pass.y, H());
 
+    // A position held at the 16-bit limit has left every screen it can address.
     const auto off = [](int direction, std::int16_t position, float size) {
-        return (direction > 0 && position > size) || (direction < 0 && position < 1);
+        return (direction > 0 && (position > size || position == kMax16)) || (direction < 0 && position < 1);
     };
     do {
         StopRequested = 0;
         if (!FirstStep) erase();
         window_.yield();
-        BallX = std::int16_t(BallX + pass.dx * Speed);
-        BallY = std::int16_t(BallY + pass.dy * Speed);
+        BallX = nearest16(BallX + pass.dx * Speed);
+        BallY = nearest16(BallY + pass.dy * Speed);
         drawStep();
     } while (!off(pass.dx, BallX, W()) && !off(pass.dy, BallY, H()) && StopRequested != -1);
 }
@@ -144,7 +151,8 @@ void PassLoop::crazyPass() {
         BallY = jump(BallY);
         BallX = jump(BallX);
         drawStep();
-    } while (!(BallY > H() || BallX > W() || BallX < 1 || BallY < 1) && StopRequested != -1);
+    } while (!(BallY > H() || BallX > W() || BallX < 1 || BallY < 1 || BallX == kMax16 || BallY == kMax16) &&
+             StopRequested != -1);
 }
 
 }  // namespace cindrel

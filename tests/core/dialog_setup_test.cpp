@@ -207,7 +207,58 @@ TEST(SetupDialog, WhatEachWayOutStores) {
             EXPECT_EQ(f.isOpen(), !c.closed);
         });
         EXPECT_EQ(p.writes, c.writes);
+        EXPECT_EQ(p.saves, c.writes.empty() ? 0 : 1) << "all values in one write";
     }
+}
+
+// A store that refuses the write: the user is told why, the dialog stays open,
+// and trying again or Cancel are both still there.
+TEST(SetupDialog, AFailedSaveIsSaidAndTheDialogStaysOpen) {
+    const std::string why = "The folder \u201C/home/u/.config/cindrel\u201D is read-only.";
+    const Writes primary = {"vbCheck/Startup/ColorA=0", "vbCheck/Startup/ColorB=1", "vbCheck/Startup/ColorE=7"};
+    const Writes secondary = {"Cindrel/Startup/Crazy=1", "Cindrel/Startup/Sensy=0"};
+    const auto focusOk = [](MemoryForm& f) {
+        while (f.focused() != cmdOk) f.tab();
+    };
+    const struct {
+        const char* name;
+        std::function<void(MemoryForm&)> save;
+        Writes writes;  // once the second try stores
+    } cases[] = {
+        {"OK clicked", [](MemoryForm& f) { f.click(cmdOk); }, primary},
+        {"Enter in the speed box", [](MemoryForm& f) { f.pressEnter(); }, primary},
+        {"a letter on OK", [&](MemoryForm& f) { focusOk(f), f.pressKey('x'); }, secondary},
+    };
+    for (const auto& c : cases)
+        for (bool retry : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (retry ? ", then again" : ", then Cancel"));
+            MemoryPlatform p;
+            p.putSetting(keys::kSpeed, "3");
+            p.failingSaves = {why};
+            runSetup(p, [&](MemoryForm& f) {
+                f.click(chkSensy);
+                f.click(txtSpeed);
+                f.type("7");
+                c.save(f);
+                EXPECT_TRUE(f.isOpen());
+                ASSERT_EQ(p.messages.size(), 1u);
+                EXPECT_EQ(p.messages[0].text, "The settings could not be saved.\n\n" + why);
+                EXPECT_EQ(p.messages[0].style, 48);
+                EXPECT_EQ(p.messages[0].title, "Cindrel Setup");
+                EXPECT_EQ(f.text(txtSpeed), "7");  // the user's edits are still there to retry
+                if (retry) {
+                    while (f.focused() != cmdOk && c.writes == secondary) f.tab();
+                    c.save(f);
+                } else {
+                    f.click(cmdCancel);
+                }
+                EXPECT_FALSE(f.isOpen());
+            });
+            EXPECT_EQ(p.failedSaves, 1);
+            EXPECT_EQ(p.writes, retry ? c.writes : Writes{});
+            EXPECT_EQ(p.setting(keys::kSpeed), retry && c.writes == primary ? "7" : "3");
+            EXPECT_EQ(p.messages.size(), 1u);
+        }
 }
 
 TEST(SetupDialog, ConfigureSwitchOpensItAndTheNextRunReadsWhatOkStored) {

@@ -78,6 +78,38 @@ TEST(StraightPass, EveryPassEndsOffItsSideAtAnySpeed) {
             }
 }
 
+// Screens as wide or as tall as the 16-bit range: the position saturates and
+// the pass ends, instead of wrapping negative and running for ever.
+TEST(StraightPass, EndsOnScreensAsLargeAsThePositionRange) {
+    const struct {
+        int width, height, mode, speed;
+        int endX, endY;  // -1: not fixed by the pass (-3: the step from 32767 below 1)
+    } cases[] = {
+        {32760, 60, 1, 1, 32761, -1},   // still within the range
+        {32760, 60, 1, 10, 32767, -1},  // the step past 32767 saturates, which is beyond the screen
+        {32767, 60, 1, 9, 32767, -1},
+        {40000, 60, 1, 10, 32767, -1},  // beyond the range: the last position it can address
+        {40000, 60, 5, 10, -1, -1},     // diagonal: leaves by the bottom first
+        {40000, 60, 3, 10, -3, -1},     // from the far edge, saturated to 32767 at the start
+        {60, 32768, 2, 7, -1, 32767},
+        {60, 40000, 4, 10, -1, -3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " pass " +
+                     std::to_string(c.mode) + " speed " + std::to_string(c.speed));
+        Rig rig(Image(c.width, c.height, kWhite), {1, 1, std::int16_t(c.speed)});
+        rig.platform.yieldLimit = 100'000;  // a stop key then: a pass that did not end shows as stopped
+        rig.loop->runPass(c.mode);
+        EXPECT_EQ(rig.stop, 0) << "the pass did not end by itself";
+        if (c.endX != -1) {
+            EXPECT_EQ(rig.loop->BallX, c.endX);
+        }
+        if (c.endY != -1) {
+            EXPECT_EQ(rig.loop->BallY, c.endY);
+        }
+    }
+}
+
 TEST(PassNumbers, FollowTheSettings) {
     const struct {
         double sensy, crazy;

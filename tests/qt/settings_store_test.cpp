@@ -1,15 +1,22 @@
-// The Linux settings store: where its files live, what they hold, and that a
-// write replaces the file whole.
+// The Linux settings store: where its files live, what they hold, that a
+// write replaces the file whole, and what it does when the file system says no.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "qt/qt_settings.h"
 
@@ -23,8 +30,18 @@ protected:
         setenv("HOME", home.path().toUtf8().constData(), 1);
         setenv("XDG_CONFIG_HOME", (home.path() + "/xdg").toUtf8().constData(), 1);
     }
-    void TearDown() override { unsetenv("XDG_CONFIG_HOME"); }
+    void TearDown() override {
+        unsetenv("XDG_CONFIG_HOME");
+        // Give write permission back so the temporary folder can go.
+        for (const char* folder : {"xdg/cindrel", "xdg"}) chmod(path(folder).c_str(), 0755);
+    }
 
+    // One value, as the dialog's OK puts three.
+    void put(std::string_view application, std::string_view key, std::string_view text) {
+        const SettingValue values[] = {{key, std::string(text)}};
+        const SaveResult result = store.put(application, "Startup", values);
+        EXPECT_TRUE(result.saved) << result.why;
+    }
     std::string path(const char* relative) const { return (home.path() + "/" + relative).toStdString(); }
     static std::string contents(const std::string& file) {
         std::ifstream in(file);
@@ -53,7 +70,7 @@ TEST_F(SettingsStoreTest, FileFollowsXdgConfigHomeOrFallsBackToDotConfig) {
         else
             unsetenv("XDG_CONFIG_HOME");
         EXPECT_EQ(QtSettingsStore::fileFor("vbCheck").toStdString(), path(c.file)) << (c.xdg ? c.xdg : "unset");
-        store.put("vbCheck", "Startup", "ColorE", "7");
+        put("vbCheck", "ColorE", "7");
         EXPECT_NE(contents(path(c.file)).find("[Startup]\nColorE=7\n"), std::string::npos) << c.file;
         EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "7");
     }
@@ -61,7 +78,7 @@ TEST_F(SettingsStoreTest, FileFollowsXdgConfigHomeOrFallsBackToDotConfig) {
 
 TEST_F(SettingsStoreTest, TextsComeBackAsWritten) {
     for (const char* text : {"1", "05", " 2.5", "5x", "", "1,2", "a=b;#c", "\"quoted\"", "\xC3\xBC"}) {
-        store.put("vbCheck", "Startup", "ColorE", text);
+        put("vbCheck", "ColorE", text);
         EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "fallback"), text);
     }
 }
@@ -69,18 +86,18 @@ TEST_F(SettingsStoreTest, TextsComeBackAsWritten) {
 TEST_F(SettingsStoreTest, MissingKeyOrFileGivesTheFallbackAndWritesNothing) {
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorA", "1"), "1");
     EXPECT_FALSE(QFile::exists(QtSettingsStore::fileFor("vbCheck")));
-    store.put("vbCheck", "Startup", "ColorB", "0");
+    put("vbCheck", "ColorB", "0");
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorA", "1"), "1");
     EXPECT_EQ(store.get("vbCheck", "Other", "ColorB", "1"), "1");
     EXPECT_EQ(store.get("Cindrel", "Startup", "ColorB", "1"), "1");  // one file per application
 }
 
 TEST_F(SettingsStoreTest, EachPutReplacesTheFileWholeAndLeavesNoTemporary) {
-    store.put("vbCheck", "Startup", "ColorA", "1");
+    put("vbCheck", "ColorA", "1");
     const std::string file = QtSettingsStore::fileFor("vbCheck").toStdString();
     struct stat before {}, after {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
-    store.put("vbCheck", "Startup", "ColorB", "0");
+    put("vbCheck", "ColorB", "0");
     ASSERT_EQ(stat(file.c_str(), &after), 0);
     // A new file renamed over the old one, never the old one rewritten in place.
     EXPECT_NE(before.st_ino, after.st_ino);
@@ -90,7 +107,7 @@ TEST_F(SettingsStoreTest, EachPutReplacesTheFileWholeAndLeavesNoTemporary) {
 }
 
 TEST_F(SettingsStoreTest, AChangeByAnotherProgramIsSeenByTheNextGet) {
-    store.put("vbCheck", "Startup", "ColorE", "5");
+    put("vbCheck", "ColorE", "5");
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "5");
     // Same size, a moment later: the dialog of another process saving.
     const std::string file = QtSettingsStore::fileFor("vbCheck").toStdString();
@@ -100,6 +117,121 @@ TEST_F(SettingsStoreTest, AChangeByAnotherProgramIsSeenByTheNextGet) {
     const timespec later[2] = {{written.st_mtim.tv_sec + 2, 0}, {written.st_mtim.tv_sec + 2, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "6");
+}
+
+TEST_F(SettingsStoreTest, WithoutHomeOrXdgTheHomeFolderComesFromThePasswordDatabase) {
+    unsetenv("XDG_CONFIG_HOME");
+    unsetenv("HOME");
+    const passwd* me = getpwuid(getuid());
+    ASSERT_NE(me, nullptr);
+    EXPECT_EQ(QtSettingsStore::fileFor("vbCheck").toStdString(), std::string(me->pw_dir) + "/.config/cindrel/vbCheck.ini");
+    setenv("HOME", "", 1);
+    EXPECT_EQ(QtSettingsStore::fileFor("vbCheck").toStdString(), std::string(me->pw_dir) + "/.config/cindrel/vbCheck.ini");
+}
+
+TEST_F(SettingsStoreTest, AllValuesOfAPutLandInOneNewFile) {
+    put("vbCheck", "ColorE", "3");
+    const std::string file = QtSettingsStore::fileFor("vbCheck").toStdString();
+    const SettingValue values[] = {{"ColorA", "0"}, {"ColorB", "1"}, {"ColorE", "7"}};
+    ASSERT_TRUE(store.put("vbCheck", "Startup", values).saved);
+    EXPECT_EQ(contents(file), "[Startup]\nColorA=0\nColorB=1\nColorE=7\n");
+}
+
+// A path that is not a regular file is never opened: a FIFO would block the
+// open until a writer came, so a test that hangs here has found the fault.
+TEST_F(SettingsStoreTest, APathThatIsNotARegularFileReadsAsMissingAndRefusesWrites) {
+    const std::string file = path("xdg/cindrel/vbCheck.ini");
+    ASSERT_EQ(mkdir(path("xdg").c_str(), 0755), 0);
+    ASSERT_EQ(mkdir(path("xdg/cindrel").c_str(), 0755), 0);
+    const struct {
+        const char* name;
+        std::function<int()> make;
+    } cases[] = {
+        {"FIFO", [&] { return mkfifo(file.c_str(), 0644); }},
+        {"folder", [&] { return mkdir(file.c_str(), 0755); }},
+        {"device", [&] { return symlink("/dev/zero", file.c_str()); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QtSettingsStore fresh;
+        ASSERT_EQ(c.make(), 0);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(fresh.get("vbCheck", "Startup", "ColorA", "1"), "1");
+        EXPECT_EQ(fresh.get("vbCheck", "Startup", "ColorE", "1"), "1");
+        const SettingValue values[] = {{"ColorE", "5"}};
+        const SaveResult result = fresh.put("vbCheck", "Startup", values);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(result.saved);
+        EXPECT_NE(result.why.find("is not an ordinary file"), std::string::npos) << result.why;
+        EXPECT_NE(result.why.find(file), std::string::npos) << result.why;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;  // once, however often it is asked
+        EXPECT_NE(said.find(file + " is not a regular file"), std::string::npos) << said;
+        struct stat left {};
+        ASSERT_EQ(lstat(file.c_str(), &left), 0);
+        EXPECT_FALSE(S_ISREG(left.st_mode)) << "left in place, not replaced";
+        ASSERT_EQ(remove(file.c_str()), 0);
+    }
+}
+
+TEST_F(SettingsStoreTest, XdgConfigHomeNamingAFileRefusesWithTheReason) {
+    std::ofstream(path("xdg")) << "not a folder\n";
+    const SettingValue values[] = {{"ColorE", "5"}};
+    const SaveResult result = store.put("vbCheck", "Startup", values);
+    EXPECT_FALSE(result.saved);
+    EXPECT_NE(result.why.find(path("xdg") + "\u201D is a file"), std::string::npos) << result.why;
+    EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "1");
+}
+
+// Permissions bind only a user without root's override, so these cases run as
+// nobody, in a child process of their own (the test suite runs as root in CI).
+// The child says why on stderr and exits 0 when stored.
+[[noreturn]] void saveAsNobody() {
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
+    const SettingValue values[] = {{"ColorA", "0"}, {"ColorE", "7"}};
+    const SaveResult result = QtSettingsStore().put("vbCheck", "Startup", values);
+    std::fprintf(stderr, "%s\n", result.why.c_str());
+    std::_Exit(result.saved ? 0 : 1);
+}
+
+TEST_F(SettingsStoreTest, ReadOnlyPlacesSaveInPlaceOrRefuseWithTheReason) {
+    const std::string folder = path("xdg/cindrel"), file = folder + "/vbCheck.ini";
+    const std::string old = "[Startup]\nColorE=3\n";
+    const struct {
+        const char* name;
+        bool fileThere;
+        mode_t folderMode, fileMode;
+        bool saved;
+        std::string why;  // part of the reason
+    } cases[] = {
+        {"read-only folder, writable file", true, 0555, 0644, true, ""},
+        {"read-only folder, no file", false, 0555, 0644, false, "The folder \u201C" + folder + "\u201D is read-only."},
+        {"read-only file", true, 0755, 0444, false, "The file \u201C" + file + "\u201D is read-only."},
+        {"both read-only", true, 0555, 0444, false, "The file \u201C" + file + "\u201D is read-only."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(system(("rm -rf '" + path("xdg") + "' && mkdir -p '" + folder + "'").c_str()), 0);
+        if (c.fileThere) {
+            std::ofstream(file) << old;
+            ASSERT_EQ(chmod(file.c_str(), c.fileMode), 0);
+        }
+        struct stat before {};
+        stat(file.c_str(), &before);
+        ASSERT_EQ(system(("chown -R 65534:65534 '" + home.path().toStdString() + "'").c_str()), 0);
+        ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
+        EXPECT_EXIT(saveAsNobody(), testing::ExitedWithCode(c.saved ? 0 : 1), testing::HasSubstr(c.why));
+        struct stat after {};
+        if (c.saved) {
+            EXPECT_EQ(contents(file), "[Startup]\nColorA=0\nColorE=7\n");
+            ASSERT_EQ(stat(file.c_str(), &after), 0);
+            EXPECT_EQ(after.st_ino, before.st_ino) << "rewritten in place";
+        } else if (c.fileThere) {
+            EXPECT_EQ(contents(file), old);
+        } else {
+            EXPECT_NE(stat(file.c_str(), &after), 0);
+        }
+        chmod(folder.c_str(), 0755);
+    }
 }
 
 }  // namespace

@@ -9,14 +9,6 @@ start_xvfb
 # Keep the pointer off the dialogs: keys must reach them by the input focus alone.
 xdotool mousemove 1 1
 
-shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-gone() { ! shown "$1"; }
-# Keys go to the window with the input focus: wait until that is the one named.
-has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$(xdotool search --onlyvisible --name "^$1\$" | head -1)" ]]; }
-expect_window() {
-    wait_for 200 shown "$1" || fail "no window titled '$1': $(cat "$work/cindrel.log")"
-    wait_for 200 has_focus "$1" || fail "'$1' never got the keyboard focus"
-}
 ini() { cat "$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null | tr '\n' ' ' || true; }
 fresh_store() { rm -rf "$XDG_CONFIG_HOME/cindrel"; }
 

@@ -47,6 +47,22 @@ timeout_now() { xset q | awk '/timeout:/ { print $2 }'; }
 
 screen_changed() { changed_since "$work/before.rgb"; }
 
+# Windows by exact title: how many are shown, whether one is, whether it has
+# the keyboard focus (keys go there), and all of that within a bounded wait.
+windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
+shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
+gone() { ! shown "$1"; }
+has_focus() {
+    local focus titled
+    focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
+    titled=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) || return 1
+    grep -qx "$focus" <<<"$titled"
+}
+expect_window() {
+    wait_for 200 shown "$1" || fail "no window titled '$1': $(cat "$work/cindrel.log")"
+    wait_for 200 has_focus "$1" || fail "'$1' never got the keyboard focus (focus $(xdotool getwindowfocus), titled $(xdotool search --onlyvisible --name "^$1\$" | tr "\n" " "))"
+}
+
 # start_cindrel ARGS...: starts the program; its pid in $cindrel_pid.
 start_cindrel() {
     "$CINDREL" "$@" >"$work/cindrel.log" 2>&1 &

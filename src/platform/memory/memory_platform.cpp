@@ -77,11 +77,21 @@ std::string MemoryPlatform::get(std::string_view application, std::string_view s
     return it == store.end() ? std::string(fallback) : it->second;
 }
 
-void MemoryPlatform::put(std::string_view application, std::string_view section, std::string_view key,
-                         std::string_view text) {
-    store[{std::string(application), std::string(section), std::string(key)}] = std::string(text);
-    writes.push_back(std::string(application) + "/" + std::string(section) + "/" + std::string(key) + "=" +
-                     std::string(text));
+SaveResult MemoryPlatform::put(std::string_view application, std::string_view section,
+                               std::span<const SettingValue> values) {
+    if (!failingSaves.empty()) {
+        SaveResult failure{false, std::move(failingSaves.front())};
+        failingSaves.pop_front();
+        ++failedSaves;
+        return failure;
+    }
+    for (const SettingValue& value : values) {
+        store[{std::string(application), std::string(section), std::string(value.key)}] = value.text;
+        writes.push_back(std::string(application) + "/" + std::string(section) + "/" + std::string(value.key) +
+                         "=" + value.text);
+    }
+    ++saves;
+    return {};
 }
 
 void MemoryPlatform::putSetting(std::string_view key, std::string_view text) {

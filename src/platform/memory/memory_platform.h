@@ -3,7 +3,8 @@
 // input scripted by yield number, and everything the program does recorded.
 // Tests and tools drive the whole program through it; it never waits.
 //
-// Implements: System (recorded), SettingsStore (map, writes logged in order),
+// Implements: System (recorded), SettingsStore (map, writes logged in order,
+// failures scripted),
 // SaverWindow (back image, presents, yields, scripted input), forms (memory_forms.cpp).
 #include <cstdint>
 #include <deque>
@@ -51,9 +52,15 @@ public:
     int screenWidthPixels = 1024, screenHeightPixels = 768;  // for placing forms
     Image desktop;
 
+    // The next puts fail, one reason each, and store nothing, as a full disk or
+    // a read-only folder would; the puts after them store again.
+    std::deque<std::string> failingSaves;
+
     // What the program did.
     std::map<std::tuple<std::string, std::string, std::string>, std::string> store;
-    std::vector<std::string> writes;    // "application/section/key=text", in order
+    std::vector<std::string> writes;    // "application/section/key=text", in order, of the puts that stored
+    int saves = 0;                      // puts that stored: each is one write of the store, whatever it holds
+    int failedSaves = 0;
     std::vector<bool> activeCalls;      // every setScreenSaveActive
     int cursorCount = 0;                // ShowCursor's display count
     int beeps = 0;
@@ -92,8 +99,8 @@ public:
     // SettingsStore
     std::string get(std::string_view application, std::string_view section, std::string_view key,
                     std::string_view fallback) override;
-    void put(std::string_view application, std::string_view section, std::string_view key,
-             std::string_view text) override;
+    SaveResult put(std::string_view application, std::string_view section,
+                   std::span<const SettingValue> values) override;
 
     // Convenience for tests: the primary settings.
     void putSetting(std::string_view key, std::string_view text);

@@ -1,8 +1,17 @@
 #include "qt_settings.h"
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
+#include <cerrno>
+#include <cstdio>
+#include <vector>
 
 #include "qt_text.h"
 
@@ -10,12 +19,63 @@ namespace cindrel::qt {
 
 namespace {
 
+QString homeFolder() {
+    const QString home = qEnvironmentVariable("HOME");
+    if (!home.isEmpty()) return home;
+    // Without HOME (a service, cron, a stripped environment) Qt would answer "/",
+    // and the settings would go to /.config.
+    std::vector<char> buffer(16384);
+    passwd entry{}, *found = nullptr;
+    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
+        *found->pw_dir)
+        return QString::fromLocal8Bit(found->pw_dir);
+    return QDir::homePath();
+}
+
 QString configHome() {
     const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
     // Relative paths are to be ignored, as the base-directory rules say.
     if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
-    return QDir::homePath() + QStringLiteral("/.config");
+    return homeFolder() + QStringLiteral("/.config");
 }
+
+QString quoted(const QString& path) { return QStringLiteral("\u201C") + path + QStringLiteral("\u201D"); }
+
+bool onReadOnlyDisk(const QString& path) {
+    struct statvfs disk {};
+    return statvfs(QFile::encodeName(path).constData(), &disk) == 0 && (disk.f_flag & ST_RDONLY);
+}
+
+// Why `folder` could not be made: the first part of it that exists is the reason.
+QString whyNoFolder(const QString& folder) {
+    QString existing = folder;
+    for (QString up = QFileInfo(existing).path(); !QFileInfo::exists(existing) && up != existing;
+         up = QFileInfo(existing).path())
+        existing = up;
+    if (!QFileInfo(existing).isDir())
+        return quoted(existing) + QStringLiteral(" is a file, so the folder ") + quoted(folder) +
+               QStringLiteral(" cannot be made.");
+    if (onReadOnlyDisk(existing))
+        return QStringLiteral("The disk that holds ") + quoted(existing) + QStringLiteral(" is read-only.");
+    return QStringLiteral("You may not make the folder ") + quoted(folder) + QStringLiteral(".");
+}
+
+// Why a sync of `file` failed, found by looking at what is there now.
+QString whyNotWritten(const QString& file) {
+    const QFileInfo info(file);
+    const QString folder = info.path();
+    const QByteArray folderName = QFile::encodeName(folder), fileName = QFile::encodeName(file);
+    if (onReadOnlyDisk(folder))
+        return QStringLiteral("The disk that holds ") + quoted(folder) + QStringLiteral(" is read-only.");
+    const bool folderWritable = access(folderName.constData(), W_OK | X_OK) == 0;
+    if (info.exists() && access(fileName.constData(), W_OK) != 0)
+        return QStringLiteral("The file ") + quoted(file) + QStringLiteral(" is read-only.");
+    if (!folderWritable && !info.exists())
+        return QStringLiteral("The folder ") + quoted(folder) + QStringLiteral(" is read-only.");
+    return QStringLiteral("The file ") + quoted(file) + QStringLiteral(" could not be written; the disk may be full.");
+}
+
+SaveResult failed(const QString& why) { return {false, why.toStdString()}; }
 
 }  // namespace
 
@@ -23,9 +83,22 @@ QString QtSettingsStore::fileFor(std::string_view application) {
     return configHome() + QStringLiteral("/cindrel/") + toQString(application) + QStringLiteral(".ini");
 }
 
+bool QtSettingsStore::usable(const QString& file) {
+    struct stat status {};
+    // stat follows a symbolic link: one to a regular file is fine.
+    if (stat(QFile::encodeName(file).constData(), &status) != 0 || S_ISREG(status.st_mode)) return true;
+    // Opening a FIFO blocks until a writer comes, and a device is not ours to read.
+    if (refused_.insert(file).second)
+        std::fprintf(stderr, "cindrel: %s is not a regular file; it is treated as missing\n",
+                     QFile::encodeName(file).constData());
+    return false;
+}
+
 std::string QtSettingsStore::get(std::string_view application, std::string_view section,
                                  std::string_view key, std::string_view fallback) {
-    QSettings file(fileFor(application), QSettings::IniFormat);
+    const QString path = fileFor(application);
+    if (!usable(path)) return std::string(fallback);
+    QSettings file(path, QSettings::IniFormat);
     file.beginGroup(toQString(section));
     const QVariant value = file.value(toQString(key));
     if (!value.isValid()) return std::string(fallback);
@@ -34,15 +107,27 @@ std::string QtSettingsStore::get(std::string_view application, std::string_view 
     return value.toString().toStdString();
 }
 
-void QtSettingsStore::put(std::string_view application, std::string_view section, std::string_view key,
-                          std::string_view text) {
-    QSettings file(fileFor(application), QSettings::IniFormat);
-    // Never write in place: a crash mid-write must leave the old file or the new one.
-    file.setAtomicSyncRequired(true);
+SaveResult QtSettingsStore::put(std::string_view application, std::string_view section,
+                                std::span<const SettingValue> values) {
+    const QString path = fileFor(application);
+    if (!usable(path)) return failed(quoted(path) + QStringLiteral(" is not an ordinary file."));
+    const QString folder = QFileInfo(path).path();
+    if (!QDir().mkpath(folder) || !QFileInfo(folder).isDir()) return failed(whyNoFolder(folder));
+
+    QSettings file(path, QSettings::IniFormat);
+    // The new file is written beside the old one and renamed over it, so a crash
+    // leaves one or the other. Where the folder refuses new files, the file is
+    // rewritten in place: the user may write it, and refusing would lose the change.
+    file.setAtomicSyncRequired(false);
     file.beginGroup(toQString(section));
-    file.setValue(toQString(key), toQString(text));
+    for (const SettingValue& value : values) file.setValue(toQString(value.key), toQString(value.text));
     file.endGroup();
     file.sync();
+    if (file.status() == QSettings::FormatError)
+        return failed(QStringLiteral("The file ") + quoted(path) +
+                      QStringLiteral(" is not in a form the saver can read, so it was left as it is."));
+    if (file.status() != QSettings::NoError) return failed(whyNotWritten(path));
+    return {};
 }
 
 }  // namespace cindrel::qt

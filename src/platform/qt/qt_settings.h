@@ -3,12 +3,17 @@
 //
 // Implements:
 // - where: $XDG_CONFIG_HOME/cindrel/<application>.ini, or ~/.config/cindrel/
-//   when XDG_CONFIG_HOME is unset, empty or not absolute;
+//   when XDG_CONFIG_HOME is unset, empty or not absolute; ~ is HOME, or the
+//   home folder of the password database when HOME is unset or empty;
 // - the section as the INI group, the key and its text as written;
+// - a path that is not a regular file (FIFO, device, folder) is never opened:
+//   it reads as missing and refuses writes, with one line on stderr;
 // - get: the stored text, read afresh, or the fallback when missing;
-// - put: written through QSettings, which writes a new file and renames it over
-//   the old one (atomic sync), and synced before put returns.
+// - put: all values in one QSettings sync, which writes a new file and renames
+//   it over the old one; in a folder the user may not write in, a writable file
+//   is rewritten in place instead; a failure is returned with its reason.
 #include <QString>
+#include <set>
 
 #include "platform/platform.h"
 
@@ -18,11 +23,16 @@ class QtSettingsStore final : public SettingsStore {
 public:
     std::string get(std::string_view application, std::string_view section, std::string_view key,
                     std::string_view fallback) override;
-    void put(std::string_view application, std::string_view section, std::string_view key,
-             std::string_view text) override;
+    SaveResult put(std::string_view application, std::string_view section,
+                   std::span<const SettingValue> values) override;
 
     // The file that holds an application's settings.
     static QString fileFor(std::string_view application);
+
+private:
+    // False for a path that exists and is not a regular file; says so once per path.
+    bool usable(const QString& file);
+    std::set<QString> refused_;
 };
 
 }  // namespace cindrel::qt

@@ -33,8 +33,11 @@ void QtSystem::messageBox(std::string_view text, int style, std::string_view tit
         style == kStyleExclamation ? QMessageBox::Warning : QMessageBox::Information;
     // Owned by the open dialog, if any, so it stays over it and the focus
     // goes back to the dialog when it closes.
-    QMessageBox box(icon, toQString(title), toQString(text), QMessageBox::Ok, QApplication::activeModalWidget());
+    QWidget* owner = QApplication::activeModalWidget();
+    QMessageBox box(icon, toQString(title), toQString(text), QMessageBox::Ok, owner);
     box.exec();
+    // As a form does: without a window manager the keys would go to the root window.
+    if (owner) owner->activateWindow();
 }
 
 std::uint64_t QtSystem::clockSeed() {

@@ -9,8 +9,8 @@ class RegistrySettings final : public SettingsStore {
 public:
     std::string get(std::string_view application, std::string_view section, std::string_view key,
                     std::string_view fallback) override;
-    void put(std::string_view application, std::string_view section, std::string_view key,
-             std::string_view text) override;
+    SaveResult put(std::string_view application, std::string_view section,
+                   std::span<const SettingValue> values) override;
 };
 
 }  // namespace cindrel::win32
