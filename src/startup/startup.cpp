@@ -28,6 +28,7 @@ int startup(Platform& platform) {
     const bool activeAtStart = system.screenSaveActive();
     system.setScreenSaveActive(false);
 
+    int status = 0;
     SpriteHolder frmPic;
     const Command command = parseCommand(system.commandLine());
     switch (command) {
@@ -42,6 +43,7 @@ int startup(Platform& platform) {
             SaverRun frmCindrel(platform, frmPic);
             frmCindrel.show();
             frmCindrel.unload();
+            if (frmCindrel.lostInput()) status = 1;
             system.showCursor(true);
             system.setScreenSaveActive(true);
             break;
@@ -52,7 +54,7 @@ int startup(Platform& platform) {
     }
     if (command != Command::Run) system.setScreenSaveActive(activeAtStart);
     frmPic.unload();
-    return 0;
+    return status;
 }
 
 }  // namespace cindrel

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cindrel /s covers the screen with the desktop as it was, the ball moving over
 # it, holds keyboard and pointer with the cursor hidden and the X screen saver
-# off; a key ends it and leaves everything as it found it.
+# held off (the user's timeout untouched); a key ends it and leaves everything as it found it.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_xvfb
@@ -13,7 +13,8 @@ settings ColorA=1 ColorB=0 ColorE=9
 start_saver
 geometry=$(xwininfo -name Cindrel | awk '/Absolute upper-left X|Absolute upper-left Y|Width|Height|Override/ { printf "%s ", $NF }')
 [[ $geometry == "0 0 $WIDTH $HEIGHT yes " ]] || fail "saver window geometry (x y width height override): $geometry"
-[[ $(timeout_now) == 0 ]] || fail "screen-saver timeout $(timeout_now) during the run, expected 0"
+held_off || fail "the server's screen saver would start during the run"
+[[ $(timeout_now) == 600 ]] || fail "screen-saver timeout $(timeout_now) during the run: the user's is 600"
 [[ $("$PROBE" grab || true) == "keyboard held, pointer held" ]] || fail "during the run: $("$PROBE" grab)"
 [[ $("$PROBE" cursor || true) == "cursor blank" ]] || fail "during the run: $("$PROBE" cursor)"
 pass "full screen, above the window manager, grabs held, cursor hidden, screen saver off"

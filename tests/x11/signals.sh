@@ -21,7 +21,7 @@ done
 
 start_cindrel /a
 wait_for 200 xdotool search --name '^Cindrel Setup$' >/dev/null || fail "no message box"
-[[ $(timeout_now) == 0 ]] || fail "screen-saver timeout $(timeout_now) while the box is up, expected 0"
+held_off || fail "the server's screen saver would start while the box is up"
 kill -s TERM "$cindrel_pid"
 wait_exit 3
 [[ $status == 0 ]] || fail "SIGTERM during the message box: status $status"
