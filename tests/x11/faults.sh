@@ -128,8 +128,11 @@ input_held_briefly() {
     keys_behind 8
     "$PROBE" hold-input 0.6 >"$work/holder" &
     started+=("$!")
+    local holder=$!
     wait_for 100 grep -q held "$work/holder" || problem "the holder got no grab"
     launch s /s
+    # Until the holder lets go, the grabs seen held are its own.
+    wait_pid 3 "$holder"
     wait_for 100 saver_up || problem "after the holder let go: $(grabs)"
     xdotool key h
     exits s 3 0 || end "${pid[s]}"
