@@ -36,3 +36,18 @@ wait_exit 5
 [[ $status == 0 ]] || fail "after a key: status $status"
 expect_restored 600
 pass "a key ends it; desktop, timeout, grabs and cursor as before"
+
+# A server without MIT-SCREEN-SAVER: the timeout itself is switched, 0 during
+# the run and the user's again after it.
+end "$xvfb_pid"
+start_xvfb -extension MIT-SCREEN-SAVER
+xset s 600
+start_cindrel /s
+grabbed() { [[ $("$PROBE" grab || true) == "keyboard held, pointer held" ]]; }
+wait_for 200 grabbed || fail "no saver without MIT-SCREEN-SAVER: $(cat "$work/cindrel.log")"
+[[ $(timeout_now) == 0 ]] || fail "without MIT-SCREEN-SAVER: timeout $(timeout_now) during the run, expected 0"
+xdotool key a
+wait_exit 5
+[[ $status == 0 ]] || fail "without MIT-SCREEN-SAVER: status $status"
+[[ $(timeout_now) == 600 ]] || fail "without MIT-SCREEN-SAVER: timeout $(timeout_now) afterwards, expected 600"
+pass "without MIT-SCREEN-SAVER the timeout is 0 during the run and 600 again after it"

@@ -36,11 +36,13 @@ std::vector<int> masterPointers(xcb_connection_t* c) {
 }  // namespace
 
 X11InputGrab::X11InputGrab(QWidget& window) : window_(window), shown_(std::chrono::steady_clock::now()) {
-    // Qt's own record of the grabs routes every key and mouse event to this window.
-    window_.grabKeyboard();
-    window_.grabMouse();
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        connection_ = x11->connection();
+    // The offscreen platform offers the interface too, without a connection.
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11) connection_ = x11->connection();
+    if (connection_) {
+        // Qt's own record of the grabs routes every key and mouse event to this window.
+        window_.grabKeyboard();
+        window_.grabMouse();
         windowId_ = unsigned(window_.winId());
         pointers_ = masterPointers(connection_);
     } else {
@@ -50,9 +52,9 @@ X11InputGrab::X11InputGrab(QWidget& window) : window_(window), shown_(std::chron
 }
 
 X11InputGrab::~X11InputGrab() {
+    if (!connection_) return;
     window_.releaseKeyboard();
     window_.releaseMouse();
-    if (!connection_) return;
     if (keyboard_) xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
     if (pointer_) {
         xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
