@@ -156,15 +156,16 @@ second_saver_then_kill_first() {
     [[ $(keys_received) == 5 ]] || problem "the application behind got $(cat "$work/keys")"
 }
 
-# Qt's own options are not the program's: the saver shows on DISPLAY as ever.
-qt_platform_option() {
-    launch s /s -platform offscreen
+# qt_option OPTION...: Qt's own options are not the program's; the saver shows
+# on DISPLAY as ever, and a key ends it.
+qt_option() {
+    launch s /s "$@"
     wait_for 100 saver_up || problem "no saver on the display"
     xdotool key a
     exits s 3 0 || end "${pid[s]}"
 }
 
-# name | what it does
+# action | what it does
 cases=(
     "kill_during_run|SIGKILL during /s"
     "kill_during_configure|SIGKILL during /c"
@@ -175,14 +176,16 @@ cases=(
     "keyboard_held|another client holds the keyboard as /s starts"
     "input_held_briefly|another client holds keyboard and pointer for 0.6 s as /s starts"
     "second_saver_then_kill_first|a second /s, the first killed, then typing"
-    "qt_platform_option|/s -platform offscreen"
+    "qt_option -platform offscreen|/s -platform offscreen"
+    "qt_option -display :65000|/s -display :65000 (no such server)"
 )
 failed=0
 for case in "${cases[@]}"; do
-    IFS='|' read -r name what <<<"$case"
+    IFS='|' read -r action what <<<"$case"
     xset s "$user_timeout"
     problems=()
-    "$name" || true
+    # shellcheck disable=SC2086  # an action is a function and its arguments
+    $action || true
     end_started
     started=()
     found=$(left_behind)
