@@ -77,6 +77,20 @@ two_runs() {
     exits first 3 0
 }
 
+# Started in the same instant: exactly one shows, the other ends at once.
+two_runs_together() {
+    launch one /s
+    launch other /s
+    wait_for 100 saver_up || problem "no saver up"
+    sleep 1
+    local ended=0 name
+    for name in one other; do running "${pid[$name]}" || ended=$((ended + 1)); done
+    ((ended == 1)) || problem "$ended of the two ended"
+    xdotool key a
+    exits one 3 0
+    exits other 3 0
+}
+
 # configure_and_run FIRST_TO_CLOSE: /s started while /c is open; either may close first.
 configure_and_run() {
     launch c /c
@@ -170,7 +184,8 @@ cases=(
     "kill_during_run|SIGKILL during /s"
     "kill_during_configure|SIGKILL during /c"
     "kill_during_password|SIGKILL during /a"
-    "two_runs|two /s at once"
+    "two_runs|a second /s while one runs"
+    "two_runs_together|two /s started together"
     "dialog_closed_first|/s while /c is open, the dialog closed first"
     "saver_ended_first|/s while /c is open, the saver ended first"
     "keyboard_held|another client holds the keyboard as /s starts"
