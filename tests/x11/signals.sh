@@ -48,11 +48,25 @@ pass "SIGTERM closes the settings and About dialogs; status 0, timeout put back"
 start_saver
 kill -STOP "$xvfb_pid"
 kill -s TERM "$cindrel_pid"
-wait_exit 3
+wait_exit 5
 kill -CONT "$xvfb_pid"
 [[ $status == 143 ]] || fail "SIGTERM with the X server stopped: status $status"
 expect_restored 600
 pass "SIGTERM with the X server stopped ends the process within its grace period; all given back"
+
+# A second signal does not wait for the grace period: the status is its own.
+# (Sent apart, so the first is surely handled first: signals sent together may
+# be handled by two threads at once, in either order.)
+start_saver
+kill -STOP "$xvfb_pid"
+kill -s INT "$cindrel_pid"
+sleep 0.5
+kill -s TERM "$cindrel_pid"
+wait_exit 5
+kill -CONT "$xvfb_pid"
+[[ $status == 143 ]] || fail "SIGINT then SIGTERM with the X server stopped: status $status"
+expect_restored 600
+pass "a second signal ends the process at once (status 143 of SIGTERM); all given back"
 
 # A settings file that blocks whoever opens it (a FIFO): SIGTERM ends the
 # program promptly all the same.
@@ -61,7 +75,7 @@ mkfifo "$XDG_CONFIG_HOME/cindrel/vbCheck.ini"
 start_cindrel /s
 sleep 1
 kill -s TERM "$cindrel_pid"
-wait_exit 3
+wait_exit 5
 [[ $status != running ]] || fail "SIGTERM with a FIFO for a settings file: still running"
 rm "$XDG_CONFIG_HOME/cindrel/vbCheck.ini"
 mv "$work/settings-saved" "$XDG_CONFIG_HOME/cindrel/vbCheck.ini"

@@ -19,7 +19,7 @@ namespace {
 
 // Long enough for the orderly way out (a run's last step, a dialog closing, a
 // save finishing), short enough to count as prompt.
-constexpr unsigned kGraceSeconds = 1;
+constexpr unsigned kGraceSeconds = 2;
 
 std::atomic<bool> requested{false};
 volatile sig_atomic_t forcedStatus = 1;
