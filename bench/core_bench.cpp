@@ -16,6 +16,7 @@ struct IgnoreInput final : SaverInput {
     void keyDown() override {}
     void click() override {}
     void mouseMove(int, int) override {}
+    void inputLost() override {}
 };
 
 void passSteps(benchmark::State& state) {

@@ -71,6 +71,9 @@ public:
     virtual void click() = 0;
     // Pointer position in the window's pixels.
     virtual void mouseMove(int x, int y) = 0;
+    // The window cannot take the keyboard: a saver must not cover a desktop whose
+    // keys go elsewhere, so the run ends and the program exits with status 1.
+    virtual void inputLost() = 0;
 };
 
 // The full-screen saver window, borderless, above everything, hidden until show().
@@ -134,6 +137,7 @@ public:
     virtual ~Platform() = default;
     virtual System& system() = 0;
     virtual SettingsStore& settings() = 0;
+    // Null when another saver already covers the display: the run then ends at once.
     virtual std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) = 0;
     // Builds a form, hidden, from its table; its events go to `events`. Every
     // control a call names is checked against the table first: an unknown name

@@ -14,7 +14,7 @@ SaverRun::~SaverRun() = default;
 
 void SaverRun::show() {
     window_ = platform_.createSaverWindow(*this);
-    load();
+    if (window_) load();
 }
 
 void SaverRun::unload() { window_.reset(); }
@@ -34,6 +34,11 @@ void SaverRun::load() {
 void SaverRun::keyDown() { StopRequested = -1; }
 
 void SaverRun::click() { StopRequested = -1; }
+
+void SaverRun::inputLost() {
+    lostInput_ = true;
+    StopRequested = -1;
+}
 
 void SaverRun::mouseMove(int x, int y) {
     if (anchorX_ == 0 && anchorY_ == 0) {

@@ -25,6 +25,10 @@ public:
     void keyDown() override;
     void click() override;
     void mouseMove(int x, int y) override;
+    void inputLost() override;
+
+    // Whether the run ended because the window could not hold the input.
+    bool lostInput() const { return lostInput_; }
 
     // 0 carry on, -1 stop; the pass loop writes 0, only the input handlers -1.
     std::int16_t StopRequested = 0;
@@ -37,6 +41,7 @@ private:
     std::unique_ptr<SaverWindow> window_;
     // The first pointer position seen; 0 counts as empty.
     int anchorX_ = 0, anchorY_ = 0;
+    bool lostInput_ = false;
 };
 
 }  // namespace cindrel

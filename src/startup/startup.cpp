@@ -30,6 +30,7 @@ int startup(Platform& platform) {
     const bool activeAtStart = system.screenSaveActive();
     system.setScreenSaveActive(false);
 
+    int status = 0;
     SpriteHolder frmPic;
     int status = 0;
     const Command command = parseCommand(system.commandLine());
@@ -52,6 +53,7 @@ int startup(Platform& platform) {
             SaverRun frmCindrel(platform, frmPic);
             frmCindrel.show();
             frmCindrel.unload();
+            if (frmCindrel.lostInput()) status = 1;
             system.showCursor(true);
             system.setScreenSaveActive(true);
             break;

@@ -17,7 +17,8 @@ Command parseCommand(std::string_view argumentText);
 inline constexpr std::string_view kPasswordMessage =
     "Cindrel Screen saver does not have a password facility.";
 
-// Runs the program once on a platform; returns the process's exit status.
+// Runs the program once on a platform; returns the process's exit status: 0, or
+// 1 when a saver run had to end because its window could not hold the input.
 int startup(Platform& platform);
 
 }  // namespace cindrel

@@ -20,6 +20,7 @@ struct StopOnKey final : SaverInput {
     void keyDown() override { *stop = -1; }
     void click() override { *stop = -1; }
     void mouseMove(int, int) override {}
+    void inputLost() override { *stop = -1; }
 };
 
 // A pass loop on a memory window of the given picture, as a saver run sets it up.

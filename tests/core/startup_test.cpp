@@ -66,5 +66,37 @@ TEST(Startup, RunHidesTheCursorWhileTheWindowShowsAndRestoresEverything) {
     EXPECT_EQ(p.presents.size(), 2u);  // stopped after the step of the click
 }
 
+// However a run ends, the cursor and activation come back; only a window that
+// could not hold the input makes the exit status 1.
+TEST(Startup, HowARunEndsDecidesTheStatusNotWhatIsPutBack) {
+    using Kind = ScriptedInput::Kind;
+    const struct {
+        const char* name;
+        bool anotherSaver;
+        std::vector<ScriptedInput> script;
+        int status;
+        bool shown;
+        std::size_t presents;
+    } cases[] = {
+        {"a key", false, {{2, Kind::Key}}, 0, true, 2},
+        {"input lost at the first step", false, {{1, Kind::InputLost}}, 1, true, 1},
+        {"input lost after a click", false, {{2, Kind::Click}, {2, Kind::InputLost}}, 1, true, 2},
+        {"a key, then input lost in the same step", false, {{3, Kind::Key}, {3, Kind::InputLost}}, 1, true, 3},
+        {"another saver already showing", true, {{1, Kind::InputLost}}, 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryPlatform p(Image(64, 48, kWhite));
+        p.arguments = "/s";
+        p.anotherSaverShowing = c.anotherSaver;
+        p.script = c.script;
+        EXPECT_EQ(startup(p), c.status);
+        EXPECT_EQ(p.saverShown, c.shown);
+        EXPECT_EQ(p.presents.size(), c.presents);
+        EXPECT_EQ(p.cursorCount, 0);
+        EXPECT_EQ(p.activeCalls, (std::vector<bool>{false, true}));
+    }
+}
+
 }  // namespace
 }  // namespace cindrel

@@ -45,6 +45,10 @@ settings() {
 
 timeout_now() { xset q | awk '/timeout:/ { print $2 }'; }
 
+# held_off: the server's screen saver would not start after idle now (someone
+# holds it off); takes two seconds.
+held_off() { [[ $("$PROBE" blanks 2 || true) == "held off" ]]; }
+
 screen_changed() { changed_since "$work/before.rgb"; }
 
 # Windows by exact title: how many are shown, whether one is, whether it has
@@ -81,12 +85,14 @@ start_saver() {
 wait_exit() { wait_pid "$1" "$cindrel_pid"; }
 
 # expect_restored FOUND_TIMEOUT: the desktop as before, byte for byte, the
-# screen-saver timeout as found, keyboard and pointer free, the cursor shown.
+# screen-saver timeout as found and nothing holding the screen saver off,
+# keyboard and pointer free, the cursor shown.
 expect_restored() {
     shot "$work/after.rgb"
     cmp -s "$work/before.rgb" "$work/after.rgb" ||
         fail "the root window differs from before in $(differing "$work/before.rgb" "$work/after.rgb") pixels"
     [[ $(timeout_now) == "$1" ]] || fail "screen-saver timeout $(timeout_now), expected $1"
+    ! held_off || fail "the server's screen saver is still held off"
     [[ $("$PROBE" grab || true) == "keyboard free, pointer free" ]] || fail "after the run: $("$PROBE" grab)"
     [[ $("$PROBE" cursor || true) == "cursor visible" ]] || fail "after the run: $("$PROBE" cursor)"
 }

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # cindrel /s covers the screen with the desktop as it was, the ball moving over
 # it, holds keyboard and pointer with the cursor hidden and the X screen saver
-# off; a key ends it and leaves everything as it found it.
+# held off (the user's timeout untouched); a key ends it and leaves everything as it found it.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_xvfb
@@ -13,7 +13,8 @@ settings ColorA=1 ColorB=0 ColorE=9
 start_saver
 geometry=$(xwininfo -name Cindrel | awk '/Absolute upper-left X|Absolute upper-left Y|Width|Height|Override/ { printf "%s ", $NF }')
 [[ $geometry == "0 0 $WIDTH $HEIGHT yes " ]] || fail "saver window geometry (x y width height override): $geometry"
-[[ $(timeout_now) == 0 ]] || fail "screen-saver timeout $(timeout_now) during the run, expected 0"
+held_off || fail "the server's screen saver would start during the run"
+[[ $(timeout_now) == 600 ]] || fail "screen-saver timeout $(timeout_now) during the run: the user's is 600"
 [[ $("$PROBE" grab || true) == "keyboard held, pointer held" ]] || fail "during the run: $("$PROBE" grab)"
 [[ $("$PROBE" cursor || true) == "cursor blank" ]] || fail "during the run: $("$PROBE" cursor)"
 pass "full screen, above the window manager, grabs held, cursor hidden, screen saver off"
@@ -35,3 +36,18 @@ wait_exit 5
 [[ $status == 0 ]] || fail "after a key: status $status"
 expect_restored 600
 pass "a key ends it; desktop, timeout, grabs and cursor as before"
+
+# A server without MIT-SCREEN-SAVER: the timeout itself is switched, 0 during
+# the run and the user's again after it.
+end "$xvfb_pid"
+start_xvfb -extension MIT-SCREEN-SAVER
+xset s 600
+start_cindrel /s
+grabbed() { [[ $("$PROBE" grab || true) == "keyboard held, pointer held" ]]; }
+wait_for 200 grabbed || fail "no saver without MIT-SCREEN-SAVER: $(cat "$work/cindrel.log")"
+[[ $(timeout_now) == 0 ]] || fail "without MIT-SCREEN-SAVER: timeout $(timeout_now) during the run, expected 0"
+xdotool key a
+wait_exit 5
+[[ $status == 0 ]] || fail "without MIT-SCREEN-SAVER: status $status"
+[[ $(timeout_now) == 600 ]] || fail "without MIT-SCREEN-SAVER: timeout $(timeout_now) afterwards, expected 600"
+pass "without MIT-SCREEN-SAVER the timeout is 0 during the run and 600 again after it"

@@ -2,7 +2,7 @@
 # SIGTERM, SIGINT and SIGHUP end a run as a key does: status 0, promptly, and
 # nothing left behind (desktop, screen-saver timeout, grabs, cursor). During
 # the password message or the dialogs, SIGTERM closes them and the program
-# ends the same way.
+# ends the same way. Where something blocks, the process ends all the same.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_xvfb
@@ -21,7 +21,7 @@ done
 
 start_cindrel /a
 wait_for 200 xdotool search --name '^Cindrel Setup$' >/dev/null || fail "no message box"
-[[ $(timeout_now) == 0 ]] || fail "screen-saver timeout $(timeout_now) while the box is up, expected 0"
+held_off || fail "the server's screen saver would start while the box is up"
 kill -s TERM "$cindrel_pid"
 wait_exit 3
 [[ $status == 0 ]] || fail "SIGTERM during the message box: status $status"
@@ -41,6 +41,46 @@ wait_exit 3
 cmp -s "$work/settings-before" "$XDG_CONFIG_HOME/cindrel/vbCheck.ini" && [[ ! -e $XDG_CONFIG_HOME/cindrel/Cindrel.ini ]] ||
     fail "the settings changed"
 pass "SIGTERM closes the settings and About dialogs; status 0, timeout put back"
+
+# Where the orderly way out blocks (the X server stops answering mid-run), the
+# process still ends within its grace period, with 128 + the signal's number;
+# once the server runs again it takes back all the saver held.
+start_saver
+kill -STOP "$xvfb_pid"
+kill -s TERM "$cindrel_pid"
+wait_exit 5
+kill -CONT "$xvfb_pid"
+[[ $status == 143 ]] || fail "SIGTERM with the X server stopped: status $status"
+expect_restored 600
+pass "SIGTERM with the X server stopped ends the process within its grace period; all given back"
+
+# A second signal does not wait for the grace period: the status is its own.
+# (Sent apart, so the first is surely handled first: signals sent together may
+# be handled by two threads at once, in either order.)
+start_saver
+kill -STOP "$xvfb_pid"
+kill -s INT "$cindrel_pid"
+sleep 0.5
+kill -s TERM "$cindrel_pid"
+wait_exit 5
+kill -CONT "$xvfb_pid"
+[[ $status == 143 ]] || fail "SIGINT then SIGTERM with the X server stopped: status $status"
+expect_restored 600
+pass "a second signal ends the process at once (status 143 of SIGTERM); all given back"
+
+# A settings file that blocks whoever opens it (a FIFO): SIGTERM ends the
+# program promptly all the same.
+mv "$XDG_CONFIG_HOME/cindrel/vbCheck.ini" "$work/settings-saved"
+mkfifo "$XDG_CONFIG_HOME/cindrel/vbCheck.ini"
+start_cindrel /s
+sleep 1
+kill -s TERM "$cindrel_pid"
+wait_exit 5
+[[ $status != running ]] || fail "SIGTERM with a FIFO for a settings file: still running"
+rm "$XDG_CONFIG_HOME/cindrel/vbCheck.ini"
+mv "$work/settings-saved" "$XDG_CONFIG_HOME/cindrel/vbCheck.ini"
+expect_restored 600
+pass "SIGTERM with a FIFO for a settings file ends the program (status $status); all given back"
 
 # Without X (Qt's offscreen platform) the window repaints through Qt; a run
 # there ends on SIGTERM the same way.

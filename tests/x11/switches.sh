@@ -9,7 +9,7 @@ xset s 600
 
 start_cindrel /a
 wait_for 200 xdotool search --name '^Cindrel Setup$' >/dev/null || fail "no window titled Cindrel Setup"
-[[ $(timeout_now) == 0 ]] || fail "screen-saver timeout $(timeout_now) while the box is up, expected 0"
+held_off || fail "the server's screen saver would start while the box is up"
 xdotool key Return
 wait_exit 5
 [[ $status == 0 ]] || fail "/a after Return: status $status"

@@ -1,10 +1,26 @@
 // What a test cannot see in a screenshot, asked of the X server as another client would.
-//   x11_probe grab     exit 0 when keyboard and pointer can both be grabbed now, 1 when either is held
-//   x11_probe cursor   exit 0 when the pointer's cursor shows any pixel, 1 when it is blank
+//   x11_probe grab            exit 0 when keyboard and pointer can both be grabbed now, 1 when either is held
+//   x11_probe cursor          exit 0 when the pointer's cursor shows any pixel, 1 when it is blank
+//   x11_probe saver           the server's screen saver: "saver STATE, timeout T" (STATE off, on or
+//                             disabled, as XScreenSaverQueryInfo reports it; T as xset q shows it)
+//   x11_probe blanks SECONDS  whether the server's screen saver would start now: sets a 1 s timeout,
+//                             waits that long without input, prints "blanks" or "held off" and puts the
+//                             timeout back; exit 0 when it blanked
+//   x11_probe hold-keyboard SECONDS
+//                             grabs the keyboard (a menu, a game), prints "held" and keeps it that long
+//   x11_probe hold-input SECONDS
+//                             the same with the pointer too (a drag, another saver)
+//   x11_probe keys SECONDS    maps a focused window (an application behind the saver), prints "ready",
+//                             then after that long the number of key presses it received: "N keys"
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
+#include <X11/extensions/scrnsaver.h>
+#include <poll.h>
+#include <time.h>
+#include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -33,18 +49,105 @@ int cursor(Display* display) {
     return visible ? 0 : 1;
 }
 
+const char* saverState(Display* display) {
+    int event = 0, error = 0;
+    if (!XScreenSaverQueryExtension(display, &event, &error)) return "unknown";
+    XScreenSaverInfo* info = XScreenSaverAllocInfo();
+    XScreenSaverQueryInfo(display, DefaultRootWindow(display), info);
+    const int state = info->state;
+    XFree(info);
+    return state == ScreenSaverOn ? "on" : state == ScreenSaverOff ? "off" : "disabled";
+}
+
+int saver(Display* display) {
+    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
+    std::printf("saver %s, timeout %d\n", saverState(display), timeout);
+    return 0;
+}
+
+int blanks(Display* display, double seconds) {
+    int timeout = 0, interval = 0, blanking = 0, exposures = 0;
+    XGetScreenSaver(display, &timeout, &interval, &blanking, &exposures);
+    // Start from an unblanked screen with the idle time counted from now.
+    XForceScreenSaver(display, ScreenSaverReset);
+    XSetScreenSaver(display, 1, interval, blanking, exposures);
+    XSync(display, False);
+    usleep(useconds_t(seconds * 1e6));
+    const bool blanked = std::strcmp(saverState(display), "on") == 0;
+    XForceScreenSaver(display, ScreenSaverReset);
+    XSetScreenSaver(display, timeout, interval, blanking, exposures);
+    XSync(display, False);
+    std::printf("%s\n", blanked ? "blanks" : "held off");
+    return blanked ? 0 : 1;
+}
+
+int hold(Display* display, bool pointer, double seconds) {
+    const Window root = DefaultRootWindow(display);
+    bool held = XGrabKeyboard(display, root, False, GrabModeAsync, GrabModeAsync, CurrentTime) == GrabSuccess;
+    if (pointer)
+        held = XGrabPointer(display, root, False, ButtonPressMask, GrabModeAsync, GrabModeAsync, None, None,
+                            CurrentTime) == GrabSuccess && held;
+    XSync(display, False);
+    if (!held) {
+        std::printf("not held\n");
+        return 1;
+    }
+    std::printf("held\n");
+    std::fflush(stdout);
+    usleep(useconds_t(seconds * 1e6));
+    return 0;
+}
+
+double now() {
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+int keys(Display* display, double seconds) {
+    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
+    XSelectInput(display, window, KeyPressMask | StructureNotifyMask);
+    XMapRaised(display, window);
+    XEvent event;
+    do XNextEvent(display, &event);
+    while (event.type != MapNotify);
+    XSetInputFocus(display, window, RevertToPointerRoot, CurrentTime);
+    XSync(display, False);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    int presses = 0;
+    const double end = now() + seconds;
+    for (double left = seconds; left > 0; left = end - now()) {
+        while (XPending(display)) {
+            XNextEvent(display, &event);
+            if (event.type == KeyPress) ++presses;
+        }
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, int(left * 1000) + 1);
+    }
+    std::printf("%d keys\n", presses);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 2) return 2;
+    if (argc < 2) return 2;
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "x11_probe: cannot open display\n");
         return 2;
     }
+    const double seconds = argc > 2 ? std::atof(argv[2]) : 0;
     int result = 2;
     if (std::strcmp(argv[1], "grab") == 0) result = grab(display);
     if (std::strcmp(argv[1], "cursor") == 0) result = cursor(display);
+    if (std::strcmp(argv[1], "saver") == 0) result = saver(display);
+    if (std::strcmp(argv[1], "blanks") == 0) result = blanks(display, seconds);
+    if (std::strcmp(argv[1], "hold-keyboard") == 0) result = hold(display, false, seconds);
+    if (std::strcmp(argv[1], "hold-input") == 0) result = hold(display, true, seconds);
+    if (std::strcmp(argv[1], "keys") == 0) result = keys(display, seconds);
     XCloseDisplay(display);
     return result;
 }

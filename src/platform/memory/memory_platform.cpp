@@ -41,6 +41,7 @@ public:
                 case ScriptedInput::Kind::Key: input_.keyDown(); break;
                 case ScriptedInput::Kind::Click: input_.click(); break;
                 case ScriptedInput::Kind::Move: input_.mouseMove(event.x, event.y); break;
+                case ScriptedInput::Kind::InputLost: input_.inputLost(); break;
             }
         }
     }
@@ -58,6 +59,7 @@ MemoryPlatform::MemoryPlatform(Image picture) : desktop(std::move(picture)) {}
 MemoryPlatform::~MemoryPlatform() = default;
 
 std::unique_ptr<SaverWindow> MemoryPlatform::createSaverWindow(SaverInput& input) {
+    if (anotherSaverShowing) return nullptr;
     return std::make_unique<MemorySaverWindow>(*this, input);
 }
 

@@ -22,7 +22,7 @@
 namespace cindrel::memory {
 
 struct ScriptedInput {
-    enum class Kind { Key, Click, Move };
+    enum class Kind { Key, Click, Move, InputLost };
     int atYield;  // delivered during this yield, counting from 1 over the whole run
     Kind kind;
     int x = 0, y = 0;
@@ -45,6 +45,7 @@ public:
     std::string arguments;
     std::uint64_t seed = 1;
     bool active = true;                 // screen-saver activation
+    bool anotherSaverShowing = false;   // so no saver window can be created
     std::optional<std::pair<int, int>> pointer = std::pair{100, 100};  // reported when the saver window shows
     std::vector<ScriptedInput> script;
     long long yieldLimit = 50'000'000;  // a key is delivered then, so a test without a stop still ends

@@ -2,7 +2,9 @@
 // password; anything else ends at once.
 //
 // Implements:
-// - the command line taken before QApplication strips the options it knows;
+// - the command line is the program's alone: Qt is handed only the program's
+//   name, so none of its options (-display, -platform, -stylesheet) applies,
+//   and the display is always DISPLAY's;
 // - one clear line and a non-zero status when there is no X display, instead of Qt's abort
 //   (a switch that does nothing, such as /p, needs no display and ends at once);
 // - termination signals handled from the first moment state may change;
@@ -57,7 +59,8 @@ int main(int argc, char** argv) {
     }
     if (!displayReachable()) return 1;
     cindrel::qt::installTerminationHandlers();
-    QApplication application(argc, argv);
+    int qtArgc = 1;
+    QApplication application(qtArgc, argv);
     cindrel::qt::TerminationWatcher watcher;
     cindrel::qt::QtPlatform platform(arguments);
     try {

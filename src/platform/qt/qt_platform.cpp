@@ -17,9 +17,11 @@ int toTwips(int pixels, qreal dpi) {
 
 }  // namespace
 
-QtPlatform::QtPlatform(std::string arguments) : system_(std::move(arguments)) {}
+QtPlatform::QtPlatform(std::string arguments)
+    : system_(std::move(arguments)), saverClaim_(QGuiApplication::platformName() == QLatin1String("xcb")) {}
 
 std::unique_ptr<SaverWindow> QtPlatform::createSaverWindow(SaverInput& input) {
+    if (!saverClaim_.take()) return nullptr;
     return cindrel::qt::createSaverWindow(input);
 }
 

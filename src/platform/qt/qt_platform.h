@@ -3,12 +3,14 @@
 //
 // Implements Platform from its parts: QtSystem (qt_system.cpp), QtSettingsStore
 // (qt_settings.cpp), the saver window (qt_saver_window.cpp), forms
-// (qt_forms.cpp); the screen's size in twips from its logical DPI.
+// (qt_forms.cpp); the screen's size in twips from its logical DPI; no saver
+// window while another saver shows on the display (X11SaverClaim).
 #include <string>
 
 #include "platform/platform.h"
 #include "qt_settings.h"
 #include "qt_system.h"
+#include "x11_saver_claim.h"
 
 namespace cindrel::qt {
 
@@ -28,6 +30,7 @@ private:
 
     QtSystem system_;
     QtSettingsStore settings_;
+    X11SaverClaim saverClaim_;
 };
 
 }  // namespace cindrel::qt

@@ -10,10 +10,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
-#include <QThread>
 #include <QWidget>
-#include <QWindow>
 #include <cmath>
+#include <cstdio>
 #include <deque>
 
 #ifdef CINDREL_STATS
@@ -24,6 +23,7 @@
 #include "product.h"
 #include "qt_termination.h"
 #include "platform/frame_pacer.h"
+#include "x11_input_grab.h"
 #include "xcb_presenter.h"
 
 namespace cindrel::qt {
@@ -81,8 +81,7 @@ public:
           surface_(image_, queue_) {}
 
     ~QtSaverWindow() override {
-        surface_.releaseKeyboard();
-        surface_.releaseMouse();
+        grab_.reset();
         surface_.hide();
 #ifdef CINDREL_STATS
         if (presents_ > 1) {
@@ -120,7 +119,7 @@ public:
         // As Windows does for a window that appears under the pointer; it is
         // queued first, so it anchors before any movement seen while grabbing.
         surface_.queueMove(surface_.mapFromGlobal(QCursor::pos(screen_)).toPointF());
-        grabInput();
+        grab_ = std::make_unique<X11InputGrab>(surface_);
         if (QGuiApplication::platformName() == QLatin1String("xcb"))
             presenter_ = std::make_unique<XcbPresenter>(surface_.winId());
     }
@@ -149,6 +148,11 @@ public:
     void yield() override {
         QCoreApplication::processEvents();
         if (terminationRequested()) queue_.push_back({InputEvent::Kind::Key});
+        if (grab_ && !grab_->retry()) {
+            grab_.reset();
+            std::fputs("cindrel: another program holds the keyboard, so the saver cannot cover the screen\n", stderr);
+            input_.inputLost();
+        }
         while (!queue_.empty()) {
             const InputEvent event = queue_.front();
             queue_.pop_front();
@@ -161,21 +165,6 @@ public:
     }
 
 private:
-    // A grab fails while the window is not viewable yet, or while another
-    // client holds one for a moment: try for about two seconds, then run anyway.
-    void grabInput() {
-        surface_.grabKeyboard();
-        surface_.grabMouse();
-        QWindow* window = surface_.windowHandle();
-        bool keyboard = false, pointer = false;
-        for (int attempt = 0; window && attempt < 200 && !(keyboard && pointer); ++attempt) {
-            if (attempt > 0) QThread::msleep(10);
-            QCoreApplication::processEvents();
-            if (!keyboard) keyboard = window->setKeyboardGrabEnabled(true);
-            if (!pointer) pointer = window->setMouseGrabEnabled(true);
-        }
-    }
-
     SaverInput& input_;
     QScreen* screen_;
     FramePacer pacer_;
@@ -184,6 +173,7 @@ private:
     std::deque<InputEvent> queue_;
     Surface surface_;
     std::unique_ptr<XcbPresenter> presenter_;
+    std::unique_ptr<X11InputGrab> grab_;
 #ifdef CINDREL_STATS
     long long presents_ = 0;
     std::chrono::steady_clock::time_point firstPresent_, lastPresent_;

@@ -3,7 +3,8 @@
 //
 // Implements:
 // - command line: the program's arguments joined with single blanks;
-// - screen-saver activation: the X server's own screen-saver timeout (X11ScreenSaver);
+// - screen-saver activation: a suspension of the X server's screen saver held by this
+//   process (X11ScreenSaver);
 // - ShowCursor's display count: a blank override cursor over the program's
 //   windows while the count is below zero;
 // - beep: QApplication::beep;

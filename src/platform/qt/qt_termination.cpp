@@ -17,11 +17,26 @@ namespace cindrel::qt {
 
 namespace {
 
+// Long enough for the orderly way out (a run's last step, a dialog closing, a
+// save finishing), short enough to count as prompt.
+constexpr unsigned kGraceSeconds = 2;
+
 std::atomic<bool> requested{false};
+volatile sig_atomic_t forcedStatus = 1;
 int wakePipe[2] = {-1, -1};
 
-void onSignal(int) {
-    requested.store(true);
+// The orderly way out did not finish in time: something blocks (a read that
+// never returns, an X server that stopped answering). Ending here is sound
+// because what the program borrowed from the X server is held per client
+// (the screen-saver suspension, the grabs, the blank cursor on its own
+// window), and the server gives it back when the connection closes.
+void onGraceOver(int) { _exit(forcedStatus); }
+
+void onSignal(int sig) {
+    // A second signal means the user will not wait.
+    if (requested.exchange(true)) _exit(128 + sig);
+    forcedStatus = 128 + sig;
+    alarm(kGraceSeconds);
     if (wakePipe[1] >= 0) {
         const char byte = 1;
         // A full pipe already holds a wake-up; nothing is lost.
@@ -47,9 +62,12 @@ void installTerminationHandlers() {
     struct sigaction action = {};
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
-    // Restart interrupted calls: the flag is read at the next yield, not by failing a read.
+    // Interrupted calls restart, so no code on the orderly way out meets an
+    // unexpected EINTR; one that blocks for good is cut short by the grace timer.
     action.sa_flags = SA_RESTART;
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
+    action.sa_handler = onGraceOver;
+    sigaction(SIGALRM, &action, nullptr);
 }
 
 bool terminationRequested() { return requested.load(); }

@@ -2,7 +2,11 @@
 // Ending the program from outside: SIGTERM, SIGINT and SIGHUP.
 //
 // Implements:
-// - handlers that only set a flag and write a byte to a pipe (async-signal-safe);
+// - handlers that only set a flag, start a grace timer and write a byte to a
+//   pipe (async-signal-safe);
+// - the grace timer: when the orderly way out has not ended the process within
+//   two seconds (a blocked read, an X server that stopped answering), it _exits
+//   with status 128 + the signal's number; a second signal does so at once;
 // - terminationRequested(): the saver window's yield turns it into a key press,
 //   so a run ends the way a key ends it and everything is put back;
 // - TerminationWatcher: when a signal arrives while a message box or a modal

@@ -1,6 +1,7 @@
 #include "x11_screen_saver.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/scrnsaver.h>
 
 namespace cindrel::qt {
 
@@ -19,8 +20,13 @@ Settings read(Display* display) {
 void writeTimeout(Display* display, int timeout) {
     const Settings s = read(display);
     XSetScreenSaver(display, timeout, s.interval, s.preferBlanking, s.allowExposures);
-    // Take effect now, not at the next request of this otherwise idle connection.
-    XSync(display, False);
+}
+
+// XScreenSaverSuspend came with version 1.1 of the extension.
+bool canSuspend(Display* display) {
+    int event = 0, error = 0, major = 0, minor = 0;
+    return XScreenSaverQueryExtension(display, &event, &error) &&
+           XScreenSaverQueryVersion(display, &major, &minor) && (major > 1 || (major == 1 && minor >= 1));
 }
 
 }  // namespace
@@ -33,7 +39,9 @@ bool canOpenDisplay() {
 }
 
 X11ScreenSaver::X11ScreenSaver(bool useX) {
-    if (useX) display_ = XOpenDisplay(nullptr);
+    if (!useX) return;
+    display_ = XOpenDisplay(nullptr);
+    if (display_) suspend_ = canSuspend(display_);
 }
 
 X11ScreenSaver::~X11ScreenSaver() {
@@ -42,29 +50,22 @@ X11ScreenSaver::~X11ScreenSaver() {
     XCloseDisplay(display_);
 }
 
-bool X11ScreenSaver::active() {
-    if (!display_) return inProcessActive_;
-    return read(display_).timeout != 0;
-}
-
 void X11ScreenSaver::setActive(bool on) {
-    if (!display_) {
-        inProcessActive_ = on;
-        return;
-    }
-    if (on) {
-        // Nothing was switched off by this program: leave the server as it is.
-        if (!off_) return;
+    // Switching twice the same way is one switch: a suspension is counted per
+    // request, and a second 0 must not be taken for the user's timeout.
+    if (on != off_) return;
+    off_ = !on;
+    if (!display_) return;
+    if (suspend_)
+        XScreenSaverSuspend(display_, on ? False : True);
+    else if (on)
         writeTimeout(display_, found_);
-        off_ = false;
-        return;
-    }
-    // Switching off twice must not take the 0 written the first time for the user's timeout.
-    if (!off_) {
+    else {
         found_ = read(display_).timeout;
-        off_ = true;
+        writeTimeout(display_, 0);
     }
-    writeTimeout(display_, 0);
+    // Take effect now, not at the next request of this otherwise idle connection.
+    XSync(display_, False);
 }
 
 }  // namespace cindrel::qt
