@@ -32,7 +32,6 @@ int startup(Platform& platform) {
 
     int status = 0;
     SpriteHolder frmPic;
-    int status = 0;
     const Command command = parseCommand(system.commandLine());
     switch (command) {
         case Command::Password:
