@@ -57,6 +57,9 @@ public:
     virtual void click() = 0;
     // Pointer position in the window's pixels.
     virtual void mouseMove(int x, int y) = 0;
+    // The run is asked to end from outside (a termination signal, the window
+    // closed or destroyed by someone else); it ends as a stop does, in every mode.
+    virtual void endRequested() { keyDown(); }
 };
 
 // The full-screen saver window, borderless, above everything, hidden until show().

@@ -7,6 +7,7 @@
 #include "platform/platform.h"
 #include "saver/saver_run.h"
 #include "saver/sprites.h"
+#include "settings/settings.h"
 
 namespace cindrel {
 
@@ -51,6 +52,15 @@ int startup(Platform& platform) {
             break;
     }
     if (command != Command::Run) system.setScreenSaveActive(activeAtStart);
+    frmPic.unload();
+    return 0;
+}
+
+int runHack(Platform& platform, const SaverOverrides& options) {
+    SpriteHolder frmPic;
+    SaverRun frmCindrel(platform, frmPic, options);
+    frmCindrel.show();
+    frmCindrel.unload();
     frmPic.unload();
     return 0;
 }

@@ -20,4 +20,11 @@ inline constexpr std::string_view kPasswordMessage =
 // Runs the program once on a platform; returns the process's exit status.
 int startup(Platform& platform);
 
+struct SaverOverrides;
+
+// Runs the saver as an xscreensaver hack in the platform's saver window until it
+// is asked to end from outside; returns the exit status. The daemon owns the
+// screen saver, the cursor and the input, so none of them is touched.
+int runHack(Platform& platform, const SaverOverrides& options);
+
 }  // namespace cindrel
