@@ -2,8 +2,11 @@
 // The Linux platform: Qt 6 Widgets on X11.
 //
 // Implements Platform from its parts: QtSystem (qt_system.cpp), QtSettingsStore
-// (qt_settings.cpp), the saver window (qt_saver_window.cpp), forms
-// (qt_forms.cpp); the screen's size in twips from its logical DPI.
+// (qt_settings.cpp), the saver window (qt_saver_window.cpp, or for a hack
+// x11_hack_window.cpp), forms (qt_forms.cpp); the screen's size in twips from
+// its logical DPI.
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -16,6 +19,8 @@ class QtPlatform final : public Platform {
 public:
     // `arguments`: the text after the program's name. Needs a QApplication.
     explicit QtPlatform(std::string arguments);
+    // As an xscreensaver hack: the saver window is the X window `hackWindow` (0: the root).
+    QtPlatform(std::string arguments, std::uint32_t hackWindow);
 
     System& system() override { return system_; }
     SettingsStore& settings() override { return settings_; }
@@ -27,6 +32,7 @@ public:
 private:
     QtSystem system_;
     QtSettingsStore settings_;
+    std::optional<std::uint32_t> hackWindow_;
 };
 
 }  // namespace cindrel::qt
