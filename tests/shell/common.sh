@@ -51,8 +51,9 @@ wait_pid() {
 }
 
 # -noreset: without it the server resets (and blanks its root) whenever its last client leaves.
+# start_xvfb [OPTION...]: more options for the server.
 start_xvfb() {
-    Xvfb -displayfd 3 -screen 0 "${WIDTH}x${HEIGHT}x24" -nolisten tcp -noreset \
+    Xvfb -displayfd 3 -screen 0 "${WIDTH}x${HEIGHT}x24" -nolisten tcp -noreset "$@" \
         3>"$work/displayfd" >"$work/xvfb.log" 2>&1 &
     xvfb_pid=$!
     wait_for 200 grep -q '^[0-9][0-9]*$' "$work/displayfd" || fail "Xvfb did not start: $(cat "$work/xvfb.log")"

@@ -9,7 +9,9 @@
 source "$(dirname "$0")/lib.sh" "$@"
 HOST=${3:?usage: hack.sh cindrel x11_probe hack_host}
 
-start_xvfb
+# No backing store, as on most desktops: what a window uncovers is the
+# client's to repaint.
+start_xvfb -bs
 set_picture
 xset s 600
 settings ColorA=1 ColorB=0 ColorE=9
@@ -75,6 +77,23 @@ off=$(near "$work/one-in.rgb" "$work/scaled.rgb")
 ((off < pixels / 50)) || fail "the window is not the picture scaled down: $off of $pixels pixels differ"
 (($(near "$work/one-in.rgb" "$work/unscaled.rgb") > pixels / 5)) || fail "the picture in the window is not scaled"
 pass "the preview draws only in its window, the picture scaled down ($off pixels off)"
+
+# A window over part of it and gone again (as the unlock dialog comes and
+# goes): the part it covered shows the picture again, not the black background.
+convert -size 120x90 xc:'#ff00ff' "$work/cover.png"
+display -geometry +120+130 "$work/cover.png" &
+cover=$!
+started+=("$cover")
+covered() { shot "$work/now.rgb" && [[ $(convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -format '%[hex:p{150,160}]' info:) == FF00FF* ]]; }
+wait_for 100 covered || fail "the covering window did not show"
+end "$cover"
+uncovered() {
+    shot "$work/now.rgb"
+    inside "$work/now.rgb" "$work/now-in.rgb"
+    (($(near "$work/now-in.rgb" "$work/scaled.rgb") < pixels / 50))
+}
+wait_for 100 uncovered || fail "the uncovered part is not the picture: $(near "$work/now-in.rgb" "$work/scaled.rgb") pixels off"
+pass "a window shown over it and gone again leaves the picture whole"
 
 # Input is the daemon's business.
 xdotool mousemove 200 200 click 1 key a mousemove_relative 40 40

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <vector>
 
 #include "platform/frame_pacer.h"
 #include "qt_termination.h"
@@ -82,7 +83,7 @@ public:
         height_ = geometry->height;
         // The root is never destroyed, and its event mask on Qt's connection is Qt's own.
         if (!root) {
-            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
             xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &mask);
             xcb_flush(connection_);
             QCoreApplication::instance()->installNativeEventFilter(this);
@@ -135,15 +136,26 @@ public:
 
     void yield() override {
         QCoreApplication::processEvents();
+        // Uncovered parts (the unlock dialog gone, say) get the back image again,
+        // not the window's black background.
+        for (const Rect& r : exposed_) presentNow(r);
+        exposed_.clear();
         if (terminationRequested() || destroyed_) input_.endRequested();
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
         if (type != "xcb_generic_event_t") return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) == XCB_DESTROY_NOTIFY &&
-            reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window_)
-            destroyed_ = true;
+        switch (event->response_type & 0x7f) {
+            case XCB_DESTROY_NOTIFY:
+                if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window_) destroyed_ = true;
+                break;
+            case XCB_EXPOSE: {
+                const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
+                if (e->window == window_) exposed_.push_back(Rect{e->x, e->y, e->width, e->height});
+                break;
+            }
+        }
         return false;
     }
 
@@ -175,6 +187,7 @@ private:
     xcb_window_t window_ = 0;
     int width_ = 0, height_ = 0;
     bool destroyed_ = false;
+    std::vector<Rect> exposed_;
     QImage image_;
     Image back_;
     std::unique_ptr<XcbPresenter> presenter_;

@@ -11,9 +11,10 @@
 //   window's own contents (for the root, the desktop);
 // - show: the whole back image into the window, straight away;
 // - present: the changed rectangle through XcbPresenter, paced to 60 a second;
-// - yield: runs pending events; a termination signal or the window's
-//   DestroyNotify asks the run to end. Input is not listened to: the daemon
-//   owns the keyboard and the pointer and ends the hack itself.
+// - yield: runs pending events and repaints what was exposed from the back
+//   image; a termination signal or the window's DestroyNotify asks the run to
+//   end. Input is not listened to: the daemon owns the keyboard and the
+//   pointer and ends the hack itself.
 #include <cstdint>
 #include <memory>
 
