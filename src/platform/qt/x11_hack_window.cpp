@@ -60,8 +60,12 @@ QImage readPixels(xcb_connection_t* c, xcb_drawable_t drawable, int width, int h
         return {};
     QImage pixels(width, height, QImage::Format_RGB32);
     const std::uint8_t* data = xcb_get_image_data(image.get());
-    for (int y = 0; y < height; ++y)
-        std::memcpy(pixels.scanLine(y), data + std::size_t(y) * width * 4, std::size_t(width) * 4);
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels.scanLine(y));
+        std::memcpy(row, data + std::size_t(y) * width * 4, std::size_t(width) * 4);
+        // The server leaves the unused byte 0; the back image's words have it 0xFF.
+        for (int x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+    }
     return pixels;
 }
 
