@@ -74,6 +74,9 @@ public:
     // The window cannot take the keyboard: a saver must not cover a desktop whose
     // keys go elsewhere, so the run ends and the program exits with status 1.
     virtual void inputLost() = 0;
+    // The run is asked to end from outside (a termination signal, the window
+    // closed or destroyed by someone else); it ends as a stop does, in every mode.
+    virtual void endRequested() { keyDown(); }
 };
 
 // The full-screen saver window, borderless, above everything, hidden until show().

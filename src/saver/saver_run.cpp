@@ -10,6 +10,9 @@ namespace cindrel {
 SaverRun::SaverRun(Platform& platform, SpriteHolder& sprites)
     : platform_(platform), sprites_(sprites) {}
 
+SaverRun::SaverRun(Platform& platform, SpriteHolder& sprites, const SaverOverrides& options)
+    : platform_(platform), sprites_(sprites), hack_(true), options_(options) {}
+
 SaverRun::~SaverRun() = default;
 
 void SaverRun::show() {
@@ -22,7 +25,7 @@ void SaverRun::unload() { window_.reset(); }
 void SaverRun::load() {
     // Key preview and pixel coordinates are how every backend works already.
     Random random(platform_.system().clockSeed());
-    const SaverSettings settings = readSaverSettings(platform_.settings());
+    const SaverSettings settings = applyOverrides(readSaverSettings(platform_.settings()), options_);
     window_->coverScreen();
     // The window is not visible yet, so the snapshot is the desktop as it was.
     window_->snapshotDesktop();
@@ -31,9 +34,15 @@ void SaverRun::load() {
     loop.run();
 }
 
-void SaverRun::keyDown() { StopRequested = -1; }
+void SaverRun::keyDown() {
+    if (!hack_) StopRequested = -1;
+}
 
-void SaverRun::click() { StopRequested = -1; }
+void SaverRun::click() {
+    if (!hack_) StopRequested = -1;
+}
+
+void SaverRun::endRequested() { StopRequested = -1; }
 
 void SaverRun::inputLost() {
     lostInput_ = true;
@@ -41,6 +50,7 @@ void SaverRun::inputLost() {
 }
 
 void SaverRun::mouseMove(int x, int y) {
+    if (hack_) return;
     if (anchorX_ == 0 && anchorY_ == 0) {
         anchorX_ = x;
         anchorY_ = y;

@@ -2,10 +2,15 @@
 // frmCindrel: the full-screen saver window's logic. Its load handling takes the
 // desktop snapshot, shows the window and runs the pass loop until the user
 // stops it; its input handlers only raise StopRequested.
+//
+// As an xscreensaver hack the same run draws into the daemon's window: the
+// options given override the stored settings, and input does not stop it (the
+// daemon owns the keyboard and the pointer and ends the hack itself).
 #include <cstdint>
 #include <memory>
 
 #include "platform/platform.h"
+#include "settings/settings.h"
 
 namespace cindrel {
 
@@ -14,6 +19,8 @@ class SpriteHolder;
 class SaverRun final : public SaverInput {
 public:
     SaverRun(Platform& platform, SpriteHolder& sprites);
+    // A hack's run: `options` win over the stored settings.
+    SaverRun(Platform& platform, SpriteHolder& sprites, const SaverOverrides& options);
     ~SaverRun() override;
 
     // Shows the window: its load handling runs the whole animation, so this
@@ -29,6 +36,7 @@ public:
 
     // Whether the run ended because the window could not hold the input.
     bool lostInput() const { return lostInput_; }
+    void endRequested() override;
 
     // 0 carry on, -1 stop; the pass loop writes 0, only the input handlers -1.
     std::int16_t StopRequested = 0;
@@ -39,6 +47,8 @@ private:
     Platform& platform_;
     SpriteHolder& sprites_;
     std::unique_ptr<SaverWindow> window_;
+    bool hack_ = false;
+    SaverOverrides options_;
     // The first pointer position seen; 0 counts as empty.
     int anchorX_ = 0, anchorY_ = 0;
     bool lostInput_ = false;

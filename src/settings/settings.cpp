@@ -22,6 +22,13 @@ SaverSettings readSaverSettings(SettingsStore& store) {
     return s;
 }
 
+SaverSettings applyOverrides(SaverSettings s, const SaverOverrides& o) {
+    if (o.speed) s.speed = clampSpeed(*o.speed);
+    if (o.sensy) s.sensy = *o.sensy ? 1 : 0;
+    if (o.crazy) s.crazy = *o.crazy ? 1 : 0;
+    return s;
+}
+
 std::int16_t textToInt16(std::string_view text) { return nearest16(leadingNumber(text)); }
 
 }  // namespace cindrel

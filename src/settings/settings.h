@@ -1,6 +1,7 @@
 #pragma once
 // The settings keys, their defaults, and how the saver reads them.
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace cindrel {
@@ -29,6 +30,16 @@ struct SaverSettings {
     double crazy = 1;  // CrazyBall on unless 0
     std::int16_t speed = 1;
 };
+
+// What a hack's options ask for; a value given wins over the stored one.
+struct SaverOverrides {
+    std::optional<std::int16_t> speed;  // already clamped as a stored speed is
+    std::optional<bool> sensy;
+    std::optional<bool> crazy;
+};
+
+// The stored settings with the options given put over them.
+SaverSettings applyOverrides(SaverSettings stored, const SaverOverrides& overrides);
 
 // The saver's clamp: below 1 gives 1, above 10 gives 9 (10 itself stays).
 std::int16_t clampSpeed(std::int16_t speed);

@@ -9,6 +9,7 @@
 #include "platform/platform.h"
 #include "saver/saver_run.h"
 #include "saver/sprites.h"
+#include "settings/settings.h"
 
 namespace cindrel {
 
@@ -64,6 +65,15 @@ int startup(Platform& platform) {
     if (command != Command::Run) system.setScreenSaveActive(activeAtStart);
     frmPic.unload();
     return status;
+}
+
+int runHack(Platform& platform, const SaverOverrides& options) {
+    SpriteHolder frmPic;
+    SaverRun frmCindrel(platform, frmPic, options);
+    frmCindrel.show();
+    frmCindrel.unload();
+    frmPic.unload();
+    return 0;
 }
 
 }  // namespace cindrel

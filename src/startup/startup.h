@@ -21,4 +21,11 @@ inline constexpr std::string_view kPasswordMessage =
 // 1 when a saver run had to end because its window could not hold the input.
 int startup(Platform& platform);
 
+struct SaverOverrides;
+
+// Runs the saver as an xscreensaver hack in the platform's saver window until it
+// is asked to end from outside; returns the exit status. The daemon owns the
+// screen saver, the cursor and the input, so none of them is touched.
+int runHack(Platform& platform, const SaverOverrides& options);
+
 }  // namespace cindrel

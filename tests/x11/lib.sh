@@ -13,12 +13,36 @@ source "$(dirname "${BASH_SOURCE[0]}")/../shell/common.sh"
 
 cleanup() {
     end_started
+    [[ -n $test_user ]] && remove_user
     [[ -n $xvfb_pid ]] && end "$xvfb_pid"
     rm -rf "$work"
 }
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# make_user: a throwaway user, for programs that refuse to do their work as
+# root; $test_user with its home in $test_home, removed when the test ends.
+test_user=""
+make_user() {
+    test_user=cindrel-test-$$
+    test_home=$work/home
+    chmod 711 "$work"
+    useradd --create-home --home-dir "$test_home" --shell /bin/sh "$test_user" || fail "useradd $test_user"
+}
+
+# remove_user: ends the user's processes one by one, then removes the user.
+remove_user() {
+    local pid
+    for pid in $(pgrep -u "$test_user" || true); do end "$pid"; done
+    userdel --force --remove "$test_user" 2>/dev/null || userdel --force "$test_user" || true
+    test_user=""
+}
+
+# as_user COMMAND...: runs it as the throwaway user on this test's display.
+as_user() {
+    runuser -u "$test_user" -- env -i DISPLAY="$DISPLAY" HOME="$test_home" PATH=/usr/bin:/bin "$@"
+}
 
 # Environment of the program under test: the X server below, nothing inherited.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY XAUTHORITY

@@ -20,10 +20,61 @@ for case in "${cases[@]}"; do
 done
 
 # A switch that does nothing needs no display: it ends at once, quietly.
-for switch in "/p 123" "" "-s"; do
+for switch in "/p 123" "-s"; do
     status=0
     env -u DISPLAY timeout 10 "$CINDREL" $switch >"$work/out" 2>"$work/err" || status=$?
     ((status == 0)) && [[ ! -s "$work/out" && ! -s "$work/err" ]] ||
         fail "'$switch' without a display: status $status, $(cat "$work/out" "$work/err")"
 done
-pass "/p, -s and no argument end at once without a display"
+pass "/p and -s end at once without a display"
+
+# The answers of a Unix program need no display either. ("-" for nothing at all;
+# an error is one line.)
+# arguments | status | standard output holds | standard error holds
+cases=(
+    "--help|0|--window-id ID|-"
+    "-h|0|cindrel/vbCheck.ini|-"
+    "--version|0|^cindrel [0-9][0-9.]*$|-"
+    "|0|-|Usage: cindrel /s"
+    "--bogus|2|-|^cindrel: unknown option --bogus"
+    "--root --speed|2|-|^cindrel: option --speed needs a value"
+    "--speed 4|2|-|add --root or --window-id"
+    "--window-id nonsense|2|-|not a window id: nonsense"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r arguments expected out err <<<"$case"
+    status=0
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u XSCREENSAVER_WINDOW timeout 10 "$CINDREL" $arguments >"$work/out" 2>"$work/err" || status=$?
+    ((status == expected)) || fail "'$arguments': status $status, expected $expected"
+    for stream in out err; do
+        holds=${!stream}
+        if [[ $holds == - ]]; then
+            [[ ! -s $work/$stream ]] || fail "'$arguments': std$stream has $(cat "$work/$stream")"
+        else
+            grep -q -e "$holds" "$work/$stream" || fail "'$arguments': std$stream lacks '$holds': $(cat "$work/$stream")"
+        fi
+    done
+    ((expected != 2)) || [[ $(wc -l <"$work/err") == 1 ]] || fail "'$arguments': more than one line"
+    [[ $arguments != --version ]] || [[ $(wc -l <"$work/out") == 1 ]] || fail "--version: more than one line"
+    pass "'$arguments': status $status"
+done
+
+# A Wayland session with no X server to cover: one line, status 1; a hack
+# without a display fails the same way.
+# environment | arguments | the line says
+cases=(
+    "WAYLAND_DISPLAY=wayland-0|/s|Wayland session"
+    "XDG_SESSION_TYPE=wayland|/s|Wayland session"
+    "XDG_SESSION_TYPE=x11|--root|DISPLAY is not set"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r environment arguments says <<<"$case"
+    status=0
+    env -u DISPLAY -u WAYLAND_DISPLAY "$environment" timeout 10 "$CINDREL" $arguments >"$work/out" 2>"$work/err" ||
+        status=$?
+    ((status == 1)) || fail "$environment $arguments: status $status"
+    [[ $(wc -l <"$work/err") == 1 && ! -s "$work/out" ]] || fail "$environment $arguments: $(cat "$work/out" "$work/err")"
+    grep -q "$says" "$work/err" || fail "$environment $arguments: says $(cat "$work/err")"
+    pass "$environment $arguments: '$(cat "$work/err")'"
+done

@@ -33,7 +33,7 @@ public:
         const long long n = ++platform_.yields;
         for (const ScriptedInput& event : platform_.script)
             if (event.atYield == n) pending_.push_back(event);
-        if (n >= platform_.yieldLimit) pending_.push_back({0, ScriptedInput::Kind::Key});
+        if (n >= platform_.yieldLimit) pending_.push_back({0, ScriptedInput::Kind::End});
         while (!pending_.empty()) {
             const ScriptedInput event = pending_.front();
             pending_.pop_front();
@@ -42,6 +42,7 @@ public:
                 case ScriptedInput::Kind::Click: input_.click(); break;
                 case ScriptedInput::Kind::Move: input_.mouseMove(event.x, event.y); break;
                 case ScriptedInput::Kind::InputLost: input_.inputLost(); break;
+                case ScriptedInput::Kind::End: input_.endRequested(); break;
             }
         }
     }

@@ -22,7 +22,7 @@
 namespace cindrel::memory {
 
 struct ScriptedInput {
-    enum class Kind { Key, Click, Move, InputLost };
+    enum class Kind { Key, Click, Move, InputLost, End };  // End: asked to end from outside
     int atYield;  // delivered during this yield, counting from 1 over the whole run
     Kind kind;
     int x = 0, y = 0;
@@ -48,7 +48,7 @@ public:
     bool anotherSaverShowing = false;   // so no saver window can be created
     std::optional<std::pair<int, int>> pointer = std::pair{100, 100};  // reported when the saver window shows
     std::vector<ScriptedInput> script;
-    long long yieldLimit = 50'000'000;  // a key is delivered then, so a test without a stop still ends
+    long long yieldLimit = 50'000'000;  // an end is asked then, so a test without a stop still ends
     int dpi = 96;
     int screenWidthPixels = 1024, screenHeightPixels = 768;  // for placing forms
     Image desktop;

@@ -1,35 +1,36 @@
 // The Linux program: cindrel /s runs the saver, /c configures, /a declines a
-// password; anything else ends at once.
+// password; --root, --window-id or XSCREENSAVER_WINDOW run it as an
+// xscreensaver hack; --help and --version answer and end.
 //
 // Implements:
 // - the command line is the program's alone: Qt is handed only the program's
 //   name, so none of its options (-display, -platform, -stylesheet) applies,
 //   and the display is always DISPLAY's;
+// - the answers that need no display (--help, --version, an unknown option,
+//   no argument at all) given before any display is opened;
 // - one clear line and a non-zero status when there is no X display, instead of Qt's abort
 //   (a switch that does nothing, such as /p, needs no display and ends at once);
+// - for /s: a Wayland session without an X desktop is refused, and the X
+//   server's own saver is reset before the snapshot;
 // - termination signals handled from the first moment state may change;
-// - startup() on the Qt platform; no event loop of its own: the core yields.
+// - startup() or runHack() on the Qt platform; no event loop of its own: the core yields.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 #include <string>
+#include <vector>
 
+#include "product.h"
 #include "qt_platform.h"
 #include "qt_termination.h"
+#include "startup/command_line.h"
 #include "startup/startup.h"
 #include "x11_screen_saver.h"
+#include "x11_session.h"
 
 namespace {
-
-std::string joinArguments(int argc, char** argv) {
-    std::string text;
-    for (int i = 1; i < argc; ++i) {
-        if (i > 1) text += ' ';
-        text += argv[i];
-    }
-    return text;
-}
 
 // Qt aborts when it cannot reach its display; say so plainly instead.
 bool displayReachable() {
@@ -51,19 +52,45 @@ bool displayReachable() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string arguments = joinArguments(argc, argv);
-    const cindrel::Command command = cindrel::parseCommand(arguments);
-    if (command == cindrel::Command::Preview || command == cindrel::Command::None) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
+    const cindrel::Invocation invocation = cindrel::parseInvocation(
+        arguments, daemonWindow ? std::optional<std::string_view>(daemonWindow) : std::nullopt);
+    using Action = cindrel::Invocation::Action;
+    switch (invocation.action) {
+        case Action::Help: std::fputs(cindrel::usageText().c_str(), stdout); return 0;
+        case Action::Version:
+            std::printf("cindrel %.*s\n", int(cindrel::kProductVersion.size()), cindrel::kProductVersion.data());
+            return 0;
+        case Action::NoArgument: std::fputs(cindrel::usageText().c_str(), stderr); return 0;
+        case Action::Error: std::fprintf(stderr, "cindrel: %s\n", invocation.error.c_str()); return 2;
+        case Action::Switch:
+        case Action::Hack: break;
+    }
+    const bool hack = invocation.action == Action::Hack;
+    const cindrel::Command command = cindrel::parseCommand(invocation.switchText);
+    if (!hack && (command == cindrel::Command::Preview || command == cindrel::Command::None)) {
         // Nothing to show: without a display there is nothing to switch either.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) return 0;
     }
+    if (!hack && command == cindrel::Command::Run && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
+        cindrel::qt::waylandWithoutX()) {
+        std::fprintf(stderr, "cindrel: this is a Wayland session: the saver can cover only an X11 desktop\n");
+        return 1;
+    }
     if (!displayReachable()) return 1;
+    if (!hack && command == cindrel::Command::Run && QLatin1String(qgetenv("QT_QPA_PLATFORM")) == QLatin1String("xcb"))
+        cindrel::qt::resetServerSaver();
     cindrel::qt::installTerminationHandlers();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     cindrel::qt::TerminationWatcher watcher;
-    cindrel::qt::QtPlatform platform(arguments);
     try {
+        if (hack) {
+            cindrel::qt::QtPlatform platform(invocation.switchText, invocation.window.value_or(0));
+            return cindrel::runHack(platform, invocation.overrides);
+        }
+        cindrel::qt::QtPlatform platform(invocation.switchText);
         return cindrel::startup(platform);
     } catch (const std::exception& e) {
         // Unwinding here runs the platform's destructors, which put back the screen saver.

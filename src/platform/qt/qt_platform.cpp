@@ -6,6 +6,7 @@
 
 #include "qt_forms.h"
 #include "qt_saver_window.h"
+#include "x11_hack_window.h"
 
 namespace cindrel::qt {
 
@@ -20,7 +21,11 @@ int toTwips(int pixels, qreal dpi) {
 QtPlatform::QtPlatform(std::string arguments)
     : system_(std::move(arguments)), saverClaim_(QGuiApplication::platformName() == QLatin1String("xcb")) {}
 
+QtPlatform::QtPlatform(std::string arguments, std::uint32_t hackWindow)
+    : system_(std::move(arguments)), hackWindow_(hackWindow) {}
+
 std::unique_ptr<SaverWindow> QtPlatform::createSaverWindow(SaverInput& input) {
+    if (hackWindow_) return createHackWindow(input, *hackWindow_);
     if (!saverClaim_.take()) return nullptr;
     return cindrel::qt::createSaverWindow(input);
 }

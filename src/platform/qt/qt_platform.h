@@ -2,9 +2,12 @@
 // The Linux platform: Qt 6 Widgets on X11.
 //
 // Implements Platform from its parts: QtSystem (qt_system.cpp), QtSettingsStore
-// (qt_settings.cpp), the saver window (qt_saver_window.cpp), forms
-// (qt_forms.cpp); the screen's size in twips from its logical DPI; no saver
-// window while another saver shows on the display (X11SaverClaim).
+// (qt_settings.cpp), the saver window (qt_saver_window.cpp, or for a hack
+// x11_hack_window.cpp), forms (qt_forms.cpp); the screen's size in twips from
+// its logical DPI; no saver window of its own while another saver shows on the
+// display (X11SaverClaim).
+#include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -18,6 +21,8 @@ class QtPlatform final : public Platform {
 public:
     // `arguments`: the text after the program's name. Needs a QApplication.
     explicit QtPlatform(std::string arguments);
+    // As an xscreensaver hack: the saver window is the X window `hackWindow` (0: the root).
+    QtPlatform(std::string arguments, std::uint32_t hackWindow);
 
     System& system() override { return system_; }
     SettingsStore& settings() override { return settings_; }
@@ -31,6 +36,7 @@ private:
     QtSystem system_;
     QtSettingsStore settings_;
     X11SaverClaim saverClaim_;
+    std::optional<std::uint32_t> hackWindow_;
 };
 
 }  // namespace cindrel::qt

@@ -1,0 +1,206 @@
+#include "x11_hack_window.h"
+
+#include <xcb/xcb.h>
+
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <stdexcept>
+#include <vector>
+
+#include "platform/frame_pacer.h"
+#include "qt_termination.h"
+#include "xcb_presenter.h"
+
+// Last: Xlib's macros would otherwise meet Qt's names.
+#include <X11/Xlib.h>
+
+namespace cindrel::qt {
+
+namespace {
+
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+template <typename T>
+Reply<T> reply(T* r) {
+    return Reply<T>(r, &std::free);
+}
+
+xcb_connection_t* qtConnection() {
+    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The root of the screen DISPLAY names (":0.1" is screen 1), as Qt opened it.
+xcb_window_t defaultRoot() {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return xcb_window_t(XDefaultRootWindow(x11->display()));
+}
+
+// A drawable's pixels as 0xFFRRGGBB words, where the server keeps them as
+// 24-bit TrueColor in 32-bit words of the host's order; a null image otherwise.
+QImage readPixels(xcb_connection_t* c, xcb_drawable_t drawable, int width, int height) {
+    const xcb_setup_t* setup = xcb_get_setup(c);
+    bool bpp32 = false;
+    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
+        if (f.data->depth == 24) bpp32 = f.data->bits_per_pixel == 32;
+    const bool hostLsb = QSysInfo::ByteOrder == QSysInfo::LittleEndian;
+    if (!bpp32 || (setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != hostLsb) return {};
+    const auto image = reply(xcb_get_image_reply(
+        c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, 0, 0, std::uint16_t(width),
+                         std::uint16_t(height), ~0u),
+        nullptr));
+    if (!image || image->depth != 24 ||
+        xcb_get_image_data_length(image.get()) < width * height * 4)
+        return {};
+    QImage pixels(width, height, QImage::Format_RGB32);
+    const std::uint8_t* data = xcb_get_image_data(image.get());
+    for (int y = 0; y < height; ++y) {
+        auto* row = reinterpret_cast<std::uint32_t*>(pixels.scanLine(y));
+        std::memcpy(row, data + std::size_t(y) * width * 4, std::size_t(width) * 4);
+        // The server leaves the unused byte 0; the back image's words have it 0xFF.
+        for (int x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+    }
+    return pixels;
+}
+
+class HackWindow final : public SaverWindow, public QAbstractNativeEventFilter {
+public:
+    HackWindow(SaverInput& input, std::uint32_t window) : input_(input), pacer_(60) {
+        connection_ = qtConnection();
+        if (!connection_) throw std::runtime_error("hack mode needs an X display");
+        const bool root = window == 0;
+        window_ = root ? defaultRoot() : window;
+        const auto geometry =
+            reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
+        if (!geometry) {
+            char text[64];
+            std::snprintf(text, sizeof text, "there is no window 0x%x", unsigned(window_));
+            throw std::runtime_error(text);
+        }
+        width_ = geometry->width;
+        height_ = geometry->height;
+        // The root is never destroyed, and its event mask on Qt's connection is Qt's own.
+        if (!root) {
+            const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
+            xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &mask);
+            xcb_flush(connection_);
+            QCoreApplication::instance()->installNativeEventFilter(this);
+        }
+    }
+
+    ~HackWindow() override {
+        // Only what this process made goes: the window stays as it is.
+        presenter_.reset();
+        if (connection_ && !destroyed_) {
+            const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+            xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &none);
+            xcb_flush(connection_);
+        }
+    }
+
+    void coverScreen() override {
+        image_ = QImage(width_, height_, QImage::Format_RGB32);
+        image_.fill(Qt::black);
+        back_ = Image::view(reinterpret_cast<Pixel*>(image_.bits()), image_.width(), image_.height(),
+                            int(image_.bytesPerLine() / 4));
+    }
+
+    Image& backImage() override { return back_; }
+
+    void snapshotDesktop() override {
+        QImage picture = daemonScreenshot();
+        if (picture.isNull()) picture = readPixels(connection_, window_, width_, height_);
+        if (picture.isNull()) return;
+        if (picture.size() != image_.size())
+            picture = picture.scaled(image_.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        picture = picture.convertToFormat(QImage::Format_RGB32);
+        const Image shot = Image::view(reinterpret_cast<Pixel*>(picture.bits()), picture.width(),
+                                       picture.height(), int(picture.bytesPerLine() / 4));
+        copy(back_, 0, 0, back_.width(), back_.height(), shot, 0, 0, Rule::Copy);
+    }
+
+    void show() override {
+        presenter_ = std::make_unique<XcbPresenter>(window_);
+        if (!presenter_->usable())
+            std::fprintf(stderr, "cindrel: window 0x%x is not 24-bit TrueColor; nothing is drawn\n",
+                         unsigned(window_));
+        presentNow(Rect{0, 0, back_.width(), back_.height()});
+    }
+
+    void present(const Rect& changed) override {
+        pacer_.wait();
+        presentNow(changed);
+    }
+
+    void yield() override {
+        QCoreApplication::processEvents();
+        // Uncovered parts (the unlock dialog gone, say) get the back image again,
+        // not the window's black background.
+        for (const Rect& r : exposed_) presentNow(r);
+        exposed_.clear();
+        if (terminationRequested() || destroyed_) input_.endRequested();
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t") return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        switch (event->response_type & 0x7f) {
+            case XCB_DESTROY_NOTIFY:
+                if (reinterpret_cast<const xcb_destroy_notify_event_t*>(event)->window == window_) destroyed_ = true;
+                break;
+            case XCB_EXPOSE: {
+                const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
+                if (e->window == window_) exposed_.push_back(Rect{e->x, e->y, e->width, e->height});
+                break;
+            }
+        }
+        return false;
+    }
+
+private:
+    void presentNow(const Rect& changed) {
+        if (presenter_ && !destroyed_) presenter_->present(back_, changed);
+    }
+
+    // The daemon's picture of the window's monitor: a PIXMAP, format 32, one item.
+    QImage daemonScreenshot() {
+        xcb_connection_t* c = connection_;
+        static constexpr char kName[] = "_SCREENSAVER_SCREENSHOT";
+        const auto atom = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr));
+        if (!atom || atom->atom == XCB_ATOM_NONE) return {};
+        const auto property = reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window_, atom->atom, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+        if (!property || property->type != XCB_ATOM_PIXMAP || property->format != 32 ||
+            xcb_get_property_value_length(property.get()) < 4)
+            return {};
+        const xcb_pixmap_t pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
+        const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
+        if (!geometry) return {};
+        return readPixels(c, pixmap, geometry->width, geometry->height);
+    }
+
+    SaverInput& input_;
+    FramePacer pacer_;
+    xcb_connection_t* connection_ = nullptr;
+    xcb_window_t window_ = 0;
+    int width_ = 0, height_ = 0;
+    bool destroyed_ = false;
+    std::vector<Rect> exposed_;
+    QImage image_;
+    Image back_;
+    std::unique_ptr<XcbPresenter> presenter_;
+};
+
+}  // namespace
+
+std::unique_ptr<SaverWindow> createHackWindow(SaverInput& input, std::uint32_t window) {
+    return std::make_unique<HackWindow>(input, window);
+}
+
+}  // namespace cindrel::qt

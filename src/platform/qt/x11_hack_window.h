@@ -1,0 +1,29 @@
+#pragma once
+// The saver window of an xscreensaver hack: a window someone else made (the
+// daemon's, the preview box of its settings program, or the root).
+//
+// Implements:
+// - coverScreen: the back image takes the window's size; the window itself is
+//   never moved, mapped, raised, grabbed or given a cursor;
+// - snapshotDesktop: the pixmap the daemon left in the window's
+//   _SCREENSAVER_SCREENSHOT property, scaled to the window's size when the two
+//   differ (the preview box gets a full-screen picture); without it, the
+//   window's own contents (for the root, the desktop);
+// - show: the whole back image into the window, straight away;
+// - present: the changed rectangle through XcbPresenter, paced to 60 a second;
+// - yield: runs pending events and repaints what was exposed from the back
+//   image; a termination signal or the window's DestroyNotify asks the run to
+//   end. Input is not listened to: the daemon owns the keyboard and the
+//   pointer and ends the hack itself.
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+
+namespace cindrel::qt {
+
+// `window`: the X window to draw into; 0 for the root window. Throws
+// std::runtime_error when there is no such window.
+std::unique_ptr<SaverWindow> createHackWindow(SaverInput& input, std::uint32_t window);
+
+}  // namespace cindrel::qt

@@ -1,0 +1,171 @@
+#include "startup/command_line.h"
+
+#include <charconv>
+
+#include "product.h"
+
+namespace cindrel {
+
+namespace {
+
+// Every option once: the parser and the usage text both read this table.
+// Each is accepted with one dash or two, as xscreensaver's own hacks accept them.
+enum class Option { Help, Version, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy };
+
+struct OptionEntry {
+    Option option;
+    std::string_view name;
+    std::string_view value;  // the value's name; empty for a flag
+    std::string_view help;
+};
+
+constexpr OptionEntry kOptions[] = {
+    {Option::Root, "root", "", "run as an xscreensaver hack on the root window (or the daemon's window)"},
+    {Option::WindowId, "window-id", "ID", "run as an xscreensaver hack in window ID (0x hex or decimal)"},
+    {Option::Speed, "speed", "N", "speed from 1 (slow) to 9 (fast), instead of the stored one"},
+    {Option::Sensy, "sensy", "", "SensyBall passes (straight lines from an edge) on"},
+    {Option::NoSensy, "no-sensy", "", "SensyBall passes off"},
+    {Option::Crazy, "crazy", "", "CrazyBall passes (random jumps) on"},
+    {Option::NoCrazy, "no-crazy", "", "CrazyBall passes off"},
+    {Option::Help, "help", "", "print this text and exit"},
+    {Option::Version, "version", "", "print the version and exit"},
+};
+
+struct Spelled {
+    const OptionEntry* entry = nullptr;
+    std::optional<std::string> inlineValue;  // from --name=value
+};
+
+// "-name", "--name" or "--name=value"; "-h" is help.
+Spelled lookUp(std::string_view argument) {
+    if (argument == "-h") argument = "--help";
+    if (argument.size() < 2 || argument[0] != '-') return {};
+    std::string_view name = argument.substr(argument[1] == '-' ? 2 : 1);
+    std::optional<std::string> value;
+    if (const auto equals = name.find('='); equals != std::string_view::npos) {
+        value = std::string(name.substr(equals + 1));
+        name = name.substr(0, equals);
+    }
+    for (const OptionEntry& entry : kOptions)
+        if (entry.name == name) return {&entry, value};
+    return {};
+}
+
+Invocation failure(std::string message) {
+    Invocation i;
+    i.action = Invocation::Action::Error;
+    i.error = std::move(message);
+    return i;
+}
+
+std::string joined(const std::vector<std::string>& arguments) {
+    std::string text;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        if (i > 0) text += ' ';
+        text += arguments[i];
+    }
+    return text;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> parseWindowId(std::string_view text) {
+    int base = 10;
+    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+        text.remove_prefix(2);
+        base = 16;
+    }
+    std::uint32_t id = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), id, base);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || id == 0) return {};
+    return id;
+}
+
+Invocation parseInvocation(const std::vector<std::string>& arguments,
+                           std::optional<std::string_view> xscreensaverWindow) {
+    if (xscreensaverWindow && xscreensaverWindow->empty()) xscreensaverWindow.reset();
+    Invocation result;
+    // A Windows switch, or anything else that is not an option of ours, keeps
+    // the Windows rules: only its first two characters count.
+    if (!arguments.empty() && !lookUp(arguments.front()).entry && !arguments.front().starts_with("--")) {
+        result.action = Invocation::Action::Switch;
+        result.switchText = joined(arguments);
+        return result;
+    }
+    bool hack = xscreensaverWindow.has_value();
+    std::optional<std::string> windowText;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& argument = arguments[i];
+        const Spelled spelled = lookUp(argument);
+        if (!spelled.entry) {
+            if (argument.starts_with("-")) return failure("unknown option " + argument + " (see --help)");
+            return failure("unexpected argument " + argument + " (see --help)");
+        }
+        const OptionEntry& entry = *spelled.entry;
+        std::string value;
+        if (!entry.value.empty()) {
+            if (spelled.inlineValue) {
+                value = *spelled.inlineValue;
+            } else if (i + 1 < arguments.size()) {
+                value = arguments[++i];
+            } else {
+                return failure("option " + argument + " needs a value " + std::string(entry.value));
+            }
+        } else if (spelled.inlineValue) {
+            return failure("option --" + std::string(entry.name) + " takes no value");
+        }
+        switch (entry.option) {
+            case Option::Help: result.action = Invocation::Action::Help; return result;
+            case Option::Version: result.action = Invocation::Action::Version; return result;
+            case Option::Root: hack = true; break;
+            case Option::WindowId: hack = true; windowText = value; break;
+            case Option::Speed: result.overrides.speed = clampSpeed(textToInt16(value)); break;
+            case Option::Sensy: result.overrides.sensy = true; break;
+            case Option::NoSensy: result.overrides.sensy = false; break;
+            case Option::Crazy: result.overrides.crazy = true; break;
+            case Option::NoCrazy: result.overrides.crazy = false; break;
+        }
+    }
+    if (!hack) {
+        if (arguments.empty()) return result;  // NoArgument
+        return failure("--speed, --sensy and --crazy are for a hack: add --root or --window-id ID");
+    }
+    if (!windowText && xscreensaverWindow) windowText = std::string(*xscreensaverWindow);
+    if (windowText) {
+        result.window = parseWindowId(*windowText);
+        if (!result.window) return failure("not a window id: " + *windowText);
+    }
+    result.action = Invocation::Action::Hack;
+    return result;
+}
+
+std::string usageText() {
+    std::string text;
+    text += "Usage: cindrel /s | /c | /a | /p\n";
+    text += "       cindrel --root | --window-id ID [--speed N] [--[no-]sensy] [--[no-]crazy]\n";
+    text += "       cindrel --help | --version\n\n";
+    text += std::string(kProductName) + " " + std::string(kProductVersion) +
+            ", a screen saver: a burning ball smears a picture of the desktop.\n\n";
+    text += "Switches (only the first two characters count, in either case):\n";
+    text += "  /s    run the saver full screen until a key, a click or a mouse move\n";
+    text += "  /c    open the settings dialog\n";
+    text += "  /a    say that there is no password facility\n";
+    text += "  /p    nothing (there is no preview)\n\n";
+    text += "Options (an xscreensaver hack; also when XSCREENSAVER_WINDOW is set):\n";
+    for (const OptionEntry& entry : kOptions) {
+        std::string spelled = "  --" + std::string(entry.name);
+        if (!entry.value.empty()) spelled += " " + std::string(entry.value);
+        if (entry.option == Option::Help) spelled += ", -h";
+        spelled.resize(spelled.size() < 22 ? 22 : spelled.size() + 1, ' ');
+        text += spelled + std::string(entry.help) + "\n";
+    }
+    text += "\nAn option given wins over the stored setting; with both pass families off only\n";
+    text += "straight passes run. A hack runs until SIGTERM, SIGINT or SIGHUP, or until its\n";
+    text += "window is destroyed.\n\n";
+    text += "Settings: $XDG_CONFIG_HOME/cindrel/vbCheck.ini (or ~/.config/cindrel/vbCheck.ini),\n";
+    text += "section [Startup]: ColorA (SensyBall 1/0), ColorB (CrazyBall 1/0), ColorE (speed).\n";
+    text += "See cindrel(6).\n";
+    return text;
+}
+
+}  // namespace cindrel

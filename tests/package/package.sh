@@ -1,0 +1,93 @@
+#!/usr/bin/env bash
+# The Debian package: CPack makes cindrel_<version>_<architecture>.deb;
+# lintian --pedantic finds no error and no warning, and the README explains
+# every tag it does report; it holds the installed files, depends on what its
+# libraries need and on fonts-liberation; its program is stripped and, taken
+# out of the package, runs --version, also through the xscreensaver link; the
+# settings file for xscreensaver-settings is well formed and asks only for
+# options the program takes.
+set -euo pipefail
+BUILD=${1:?usage: package.sh build-dir version README}
+VERSION=${2:?}
+README=${3:?}
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/cindrel-package.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+pass() { echo "ok: $*"; }
+
+deb=$work/out/cindrel_${VERSION}_$(dpkg --print-architecture).deb
+cpack --config "$BUILD/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
+[[ -f $deb ]] || fail "no $(basename "$deb"): $(ls "$work/out")"
+pass "CPack made $(basename "$deb")"
+
+# Root is fine here; lintian only says it would rather not.
+lintian --pedantic --display-info --display-experimental "$deb" 2>&1 | grep -v 'root privileges' >"$work/lintian" || true
+! grep -E '^[EW]: ' "$work/lintian" || fail "lintian: $(cat "$work/lintian")"
+while read -r _ _ tag _; do
+    grep -q -e "$tag" "$README" || fail "lintian tag $tag is not explained in the README"
+done < <(grep -E '^[IPX]: ' "$work/lintian" || true)
+pass "lintian --pedantic: no error, no warning; $(grep -c . "$work/lintian" || true) tags, each explained"
+
+dpkg-deb -c "$deb" | awk '{ print $6, $7, $8 }' | sed 's/ *$//' >"$work/contents"
+expected=(
+    "./usr/bin/cindrel"
+    "./usr/libexec/xscreensaver/cindrel -> ../../bin/cindrel"
+    "./usr/share/xscreensaver/config/cindrel.xml"
+    "./usr/share/man/man6/cindrel.6.gz"
+    "./usr/share/applications/cindrel.desktop"
+    "./usr/share/doc/cindrel/copyright"
+    "./usr/share/doc/cindrel/changelog.gz"
+)
+for size in 16 22 24 32 48 64 128 256; do expected+=("./usr/share/icons/hicolor/${size}x${size}/apps/cindrel.png"); done
+for file in "${expected[@]}"; do
+    grep -qxF -e "$file" "$work/contents" || fail "the package lacks $file: $(cat "$work/contents")"
+done
+pass "dpkg-deb -c lists the ${#expected[@]} installed files"
+
+depends=$(dpkg-deb -f "$deb" Depends)
+for package in fonts-liberation libc6 libqt6widgets6 libx11-6; do
+    [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
+done
+pass "Depends: $depends"
+
+dpkg-deb -x "$deb" "$work/root"
+program=$work/root/usr/bin/cindrel
+file -L "$program" | grep -q ', stripped' || fail "not stripped: $(file -L "$program")"
+[[ $("$program" --version) == "cindrel $VERSION" ]] || fail "--version says $("$program" --version)"
+[[ $(readlink -f "$work/root/usr/libexec/xscreensaver/cindrel") == "$(readlink -f "$program")" ]] ||
+    fail "the xscreensaver link does not lead to the program"
+[[ $("$work/root/usr/libexec/xscreensaver/cindrel" --version) == "cindrel $VERSION" ]] || fail "--version through the link"
+pass "the extracted program is stripped and says 'cindrel $VERSION', also through the link"
+
+entry=$work/root/usr/share/applications/cindrel.desktop
+for line in "Name=Cindrel Settings" "Exec=cindrel /c" "Icon=cindrel" "Type=Application"; do
+    grep -qxF "$line" "$entry" || fail "the desktop entry lacks $line"
+done
+for size in 16 22 24 32 48 64 128 256; do
+    icon=$work/root/usr/share/icons/hicolor/${size}x${size}/apps/cindrel.png
+    [[ $(identify -format '%wx%h' "$icon") == "${size}x${size}" ]] || fail "icon $icon is $(identify -format '%wx%h' "$icon")"
+done
+pass "the desktop entry runs cindrel /c with the ball icon at every hicolor size"
+
+xml=$work/root/usr/share/xscreensaver/config/cindrel.xml
+xmllint --noout "$xml" || fail "cindrel.xml is not well formed"
+[[ $(xmllint --xpath 'string(/screensaver/@name)' "$xml") == cindrel ]] || fail "cindrel.xml names another program"
+# Every option the settings program may add, at both ends of a slider; without
+# a display a hack fails with 1 where an option it does not take fails with 2.
+arguments=("$(xmllint --xpath 'string(//command/@arg)' "$xml")")
+for attribute in arg-set arg-unset; do
+    while read -r value; do [[ -n $value ]] && arguments+=("$value"); done < <(
+        xmllint --xpath "//*/@$attribute" "$xml" 2>/dev/null | sed -n 's/.*="\(.*\)"/\1/p')
+done
+for end in low high; do
+    slider=$(xmllint --xpath 'string(//number/@arg)' "$xml")
+    arguments+=("${slider/\%/$(xmllint --xpath "string(//number/@$end)" "$xml")}")
+done
+for argument in "${arguments[@]}"; do
+    status=0
+    # shellcheck disable=SC2086
+    env -u DISPLAY -u XSCREENSAVER_WINDOW "$program" --root $argument >/dev/null 2>&1 || status=$?
+    ((status == 1)) || fail "cindrel --root $argument: status $status"
+done
+pass "cindrel.xml is well formed and its options (${arguments[*]}) are all taken"

@@ -1,0 +1,180 @@
+#!/usr/bin/env bash
+# Hack mode, with a window of the test's own in the daemon's place. The preview
+# path draws only inside its window, the full-screen picture left on it scaled
+# down; a window without a picture gets its own contents. Input does not end a
+# hack; SIGTERM, SIGINT and SIGHUP end it with status 0 and leave the window as
+# it was; it also ends when its window is destroyed. A plain --root draws the
+# desktop on the root window. Grabs, the cursor and the server's screen-saver
+# timeout stay the daemon's.
+source "$(dirname "$0")/lib.sh" "$@"
+HOST=${3:?usage: hack.sh cindrel x11_probe hack_host}
+
+# No backing store, as on most desktops: what a window uncovers is the
+# client's to repaint.
+start_xvfb -bs
+set_picture
+xset s 600
+settings ColorA=1 ColorB=0 ColorE=9
+unset XSCREENSAVER_WINDOW
+
+# start_host X Y WIDTH HEIGHT [screenshot]: the window's id in $window; the
+# host takes commands on descriptor 7 and ends when it is closed.
+start_host() {
+    rm -f "$work/host.in" "$work/host.out"
+    mkfifo "$work/host.in"
+    "$HOST" "$@" <"$work/host.in" >"$work/host.out" 2>&1 &
+    started+=($!)
+    exec 7>"$work/host.in"
+    wait_for 100 grep -q '^0x' "$work/host.out" || fail "no host window: $(cat "$work/host.out")"
+    window=$(head -n1 "$work/host.out")
+    host=("$@")
+}
+more_lines() { (($(wc -l <"$work/host.out") > $1)); }
+host_info() {
+    local lines
+    lines=$(wc -l <"$work/host.out")
+    echo info >&7
+    wait_for 40 more_lines "$lines" || fail "the host does not answer"
+    tail -n1 "$work/host.out"
+}
+
+# The host window's rectangle of a shot, and the rest of the shot with it blacked out.
+inside() {
+    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$1" -crop "${host[2]}x${host[3]}+${host[0]}+${host[1]}" +repage \
+        -depth 8 "rgb:$2"
+}
+outside() {
+    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$1" -fill black \
+        -draw "rectangle ${host[0]},${host[1]} $((host[0] + host[2] - 1)),$((host[1] + host[3] - 1))" -depth 8 "rgb:$2"
+}
+# near A B: pixels of two window-sized images that differ by more than 6 %.
+near() {
+    compare -metric AE -fuzz 6% -size "${host[2]}x${host[3]}" -depth 8 "rgb:$1" "rgb:$2" null: 2>&1 || true
+}
+# drawn_since SHOT: the program has drawn on the screen since that shot.
+drawn_since() { wait_for 200 changed_since "$1" || fail "nothing drawn: $(cat "$work/cindrel.log")"; }
+
+expect_daemons_state() {
+    [[ $(timeout_now) == 600 ]] || fail "screen-saver timeout $(timeout_now), expected 600"
+    [[ $("$PROBE" grab || true) == "keyboard free, pointer free" ]] || fail "$1: $("$PROBE" grab)"
+    [[ $("$PROBE" cursor || true) == "cursor visible" ]] || fail "$1: $("$PROBE" cursor)"
+}
+
+# The preview: a small window carrying a picture of the whole screen.
+start_host 50 60 400 300 screenshot
+shot "$work/host.rgb"
+start_cindrel --window-id "$window"
+drawn_since "$work/host.rgb"
+shot "$work/one.rgb"
+outside "$work/host.rgb" "$work/host-out.rgb"
+outside "$work/one.rgb" "$work/one-out.rgb"
+cmp -s "$work/host-out.rgb" "$work/one-out.rgb" || fail "drawn outside the window"
+convert "$work/picture.png" -resize "${host[2]}x${host[3]}!" -depth 8 "rgb:$work/scaled.rgb"
+convert "$work/picture.png" -crop "${host[2]}x${host[3]}+${host[0]}+${host[1]}" +repage -depth 8 "rgb:$work/unscaled.rgb"
+inside "$work/one.rgb" "$work/one-in.rgb"
+pixels=$((host[2] * host[3]))
+off=$(near "$work/one-in.rgb" "$work/scaled.rgb")
+((off < pixels / 50)) || fail "the window is not the picture scaled down: $off of $pixels pixels differ"
+(($(near "$work/one-in.rgb" "$work/unscaled.rgb") > pixels / 5)) || fail "the picture in the window is not scaled"
+pass "the preview draws only in its window, the picture scaled down ($off pixels off)"
+
+# A window over part of it and gone again (as the unlock dialog comes and
+# goes): the part it covered shows the picture again, not the black background.
+convert -size 120x90 xc:'#ff00ff' "$work/cover.png"
+display -geometry +120+130 "$work/cover.png" &
+cover=$!
+started+=("$cover")
+covered() { shot "$work/now.rgb" && [[ $(convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -format '%[hex:p{150,160}]' info:) == FF00FF* ]]; }
+wait_for 100 covered || fail "the covering window did not show"
+end "$cover"
+uncovered() {
+    shot "$work/now.rgb"
+    inside "$work/now.rgb" "$work/now-in.rgb"
+    (($(near "$work/now-in.rgb" "$work/scaled.rgb") < pixels / 50))
+}
+wait_for 100 uncovered || fail "the uncovered part is not the picture: $(near "$work/now-in.rgb" "$work/scaled.rgb") pixels off"
+pass "a window shown over it and gone again leaves the picture whole"
+
+# Input is the daemon's business.
+xdotool mousemove 200 200 click 1 key a mousemove_relative 40 40
+wait_for 100 changed_since "$work/one.rgb" || fail "the ball does not move"
+running "$cindrel_pid" || fail "input ended the hack: $(cat "$work/cindrel.log")"
+shot "$work/two.rgb"
+outside "$work/two.rgb" "$work/two-out.rgb"
+cmp -s "$work/host-out.rgb" "$work/two-out.rgb" || fail "drawn outside the window"
+expect_daemons_state "during the hack"
+pass "a click, a key and mouse moves do not end it; no grab, cursor shown, timeout 600"
+
+# How it is started | the signal that ends it
+cases=(
+    "--window-id $window|TERM"
+    "XSCREENSAVER_WINDOW=$window --root|INT"
+    "XSCREENSAVER_WINDOW=$window|HUP"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r how signal <<<"$case"
+    [[ $case == "${cases[0]}" ]] || {
+        shot "$work/host.rgb"
+        # shellcheck disable=SC2086
+        if [[ $how == XSCREENSAVER_WINDOW=* ]]; then
+            read -r assignment arguments <<<"$how"
+            export "${assignment?}"
+            start_cindrel $arguments
+            unset XSCREENSAVER_WINDOW
+        else
+            start_cindrel $how
+        fi
+        drawn_since "$work/host.rgb"
+        shot "$work/one.rgb"
+        outside "$work/one.rgb" "$work/one-out.rgb"
+        cmp -s "$work/host-out.rgb" "$work/one-out.rgb" || fail "$how: drawn outside the window"
+    }
+    kill -s "$signal" "$cindrel_pid"
+    wait_exit 3
+    [[ $status == 0 ]] || fail "$how: SIG$signal: status $status"
+    [[ $(host_info) == "exists mapped" ]] || fail "$how: after SIG$signal the window is $(host_info)"
+    xprop -id "$window" _SCREENSAVER_SCREENSHOT | grep -q 'pixmap id' || fail "$how: the screenshot property is gone"
+    expect_daemons_state "after SIG$signal"
+    pass "$how: SIG$signal ends it with status 0, the window left mapped with its picture"
+done
+
+shot "$work/host.rgb"
+start_cindrel --window-id "$window"
+drawn_since "$work/host.rgb"
+echo destroy >&7
+wait_exit 3
+[[ $status == 0 ]] || fail "after its window was destroyed: status $status: $(cat "$work/cindrel.log")"
+exec 7>&-
+pass "it ends with status 0 when its window is destroyed"
+
+# Without a picture on it, the window's own contents: here black.
+start_host 600 400 200 150
+shot "$work/host.rgb"
+start_cindrel --window-id "$window"
+drawn_since "$work/host.rgb"
+shot "$work/one.rgb"
+inside "$work/one.rgb" "$work/one-in.rgb"
+convert -size "${host[2]}x${host[3]}" xc:black -depth 8 "rgb:$work/black.rgb"
+pixels=$((host[2] * host[3]))
+off=$(near "$work/one-in.rgb" "$work/black.rgb")
+((off > 0 && off < pixels / 10)) || fail "$off of $pixels pixels of the window are not black"
+kill -s TERM "$cindrel_pid"
+wait_exit 3
+[[ $status == 0 ]] || fail "SIGTERM: status $status"
+exec 7>&-
+pass "a window without a screenshot is its own picture ($off pixels of ball and ash)"
+
+# A plain --root draws on the desktop itself.
+desktop_again() { shot "$work/now.rgb" && cmp -s "$work/before.rgb" "$work/now.rgb"; }
+wait_for 100 desktop_again || fail "the host windows did not go"
+start_cindrel --root
+drawn_since "$work/before.rgb"
+shot "$work/one.rgb"
+wait_for 100 changed_since "$work/one.rgb" || fail "the ball does not move on the root"
+kept=$(differing "$work/before.rgb" "$work/one.rgb")
+((kept < WIDTH * HEIGHT / 50)) || fail "$kept pixels of the root differ from the desktop"
+expect_daemons_state "during --root"
+kill -s TERM "$cindrel_pid"
+wait_exit 3
+[[ $status == 0 ]] || fail "--root, SIGTERM: status $status"
+pass "--root draws the desktop with the ball on the root window ($kept pixels differ); SIGTERM ends it"

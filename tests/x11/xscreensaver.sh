@@ -1,0 +1,67 @@
+#!/usr/bin/env bash
+# Under the real xscreensaver daemon, run as an ordinary user (it starts no
+# hacks for root), with "cindrel --root" its only hack: -activate shows the
+# desktop with the ball moving and smearing on it, drawn by one hack process
+# into the daemon's own window, with the server's screen-saver timeout as the
+# daemon set it; -deactivate ends the hack within a second.
+source "$(dirname "$0")/lib.sh" "$@"
+
+start_xvfb
+set_picture
+make_user
+# Where the user may run it from: the build folder may be closed to others.
+install -D -m 755 "$CINDREL" "$test_home/bin/cindrel"
+cat >"$test_home/.xscreensaver" <<EOF
+mode: one
+selected: 0
+timeout: 0:30:00
+lock: False
+fade: False
+unfade: False
+splash: False
+dpmsEnabled: False
+programs: $test_home/bin/cindrel --root \\n
+EOF
+mkdir -p "$test_home/.config/cindrel"
+printf '[Startup]\nColorA=1\nColorB=0\nColorE=9\n' >"$test_home/.config/cindrel/vbCheck.ini"
+chown -R "$test_user" "$test_home"
+
+as_user xscreensaver --no-splash >"$work/daemon.log" 2>&1 &
+started+=($!)
+daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
+wait_for 200 daemon_ready || fail "the daemon did not start: $(cat "$work/daemon.log")"
+daemons_timeout=$(timeout_now)
+
+hack_pid() { pgrep -u "$test_user" -x cindrel; }
+as_user xscreensaver-command -activate >/dev/null
+wait_for 200 hack_pid >/dev/null || fail "no hack started: $(cat "$work/daemon.log")"
+pid=$(hack_pid)
+wait_for 200 screen_changed || fail "nothing drawn: $(cat "$work/daemon.log")"
+
+# The window drawn into is the one the daemon made and named in the environment.
+window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+[[ -n $window ]] || fail "the hack has no XSCREENSAVER_WINDOW"
+xprop -id "$window" WM_CLASS | grep -q '"xscreensaver"' ||
+    fail "window $window is not the daemon's: $(xprop -id "$window" WM_CLASS)"
+! xdotool search --name '^Cindrel$' >/dev/null || fail "the hack made a window of its own"
+[[ $(timeout_now) == "$daemons_timeout" ]] || fail "screen-saver timeout $(timeout_now), the daemon set $daemons_timeout"
+pass "the hack draws into the daemon's window $window; the timeout stays $daemons_timeout"
+
+shot "$work/one.rgb"
+wait_for 100 changed_since "$work/one.rgb" || fail "the ball does not move"
+sleep 1
+shot "$work/two.rgb"
+moved=$(differing "$work/one.rgb" "$work/two.rgb")
+kept=$(differing "$work/before.rgb" "$work/two.rgb")
+pixels=$((WIDTH * HEIGHT))
+((moved > 0 && moved < pixels / 100)) || fail "$moved pixels changed between two shots"
+# More than the ball's 400 pixels: its smear and ash trail behind it.
+((kept > 400 && kept < pixels / 50)) || fail "$kept pixels differ from the desktop picture"
+[[ $(hack_pid) == "$pid" ]] || fail "the hack was started again: $(hack_pid) after $pid"
+pass "the desktop with the ball moving ($moved pixels between shots) and its trail ($kept pixels); one process"
+
+gone() { ! running "$pid"; }
+as_user xscreensaver-command -deactivate >/dev/null
+wait_for 20 gone || fail "the hack still runs a second after -deactivate"
+pass "-deactivate ends the hack within a second"
+as_user xscreensaver-command -exit >/dev/null 2>&1 || true
