@@ -22,7 +22,10 @@ started+=($!)
 locknow() { xautolock -locknow >/dev/null 2>&1 && wait_for 40 saver_window; }
 wait_for 10 locknow || fail "xautolock -locknow started no saver: $(cat "$work/xautolock.log")"
 wait_for 200 screen_changed || fail "no ball on the screen"
-[[ $(timeout_now) == 0 ]] || fail "screen-saver timeout $(timeout_now) during the run, expected 0"
+# The run holds the server's saver off by a suspension of its own; the user's
+# timeout is never written.
+held_off || fail "the server's saver is not held off during the run"
+[[ $(timeout_now) == 600 ]] || fail "screen-saver timeout $(timeout_now) during the run, expected 600"
 pass "xautolock -locknow starts cindrel /s"
 xdotool key a
 wait_for 100 no_saver_window || fail "a key did not end the saver"

@@ -22,7 +22,7 @@ QtPlatform::QtPlatform(std::string arguments)
     : system_(std::move(arguments)), saverClaim_(QGuiApplication::platformName() == QLatin1String("xcb")) {}
 
 QtPlatform::QtPlatform(std::string arguments, std::uint32_t hackWindow)
-    : system_(std::move(arguments)), hackWindow_(hackWindow) {}
+    : system_(std::move(arguments)), saverClaim_(false), hackWindow_(hackWindow) {}
 
 std::unique_ptr<SaverWindow> QtPlatform::createSaverWindow(SaverInput& input) {
     if (hackWindow_) return createHackWindow(input, *hackWindow_);
