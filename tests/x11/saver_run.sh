@@ -51,3 +51,18 @@ wait_exit 5
 [[ $status == 0 ]] || fail "without MIT-SCREEN-SAVER: status $status"
 [[ $(timeout_now) == 600 ]] || fail "without MIT-SCREEN-SAVER: timeout $(timeout_now) afterwards, expected 600"
 pass "without MIT-SCREEN-SAVER the timeout is 0 during the run and 600 again after it"
+
+# There, a run started while the dialog is open finds the dialog's 0; when the
+# dialog closes first, the run must not write that 0 back as it ends.
+start_cindrel /c
+dialog_pid=$cindrel_pid
+wait_for 200 xdotool search --name '^Cindrel Setup$' >/dev/null || fail "no settings dialog"
+start_cindrel /s
+wait_for 200 grabbed || fail "no saver over the dialog"
+kill -s TERM "$dialog_pid"
+wait_pid 5 "$dialog_pid"
+[[ $(timeout_now) == 600 ]] || fail "without MIT-SCREEN-SAVER: the dialog closed, timeout $(timeout_now)"
+xdotool key a
+wait_exit 5
+[[ $(timeout_now) == 600 ]] || fail "without MIT-SCREEN-SAVER: the overlapping run left timeout $(timeout_now)"
+pass "without MIT-SCREEN-SAVER an overlapping run does not write back the 0 it found"

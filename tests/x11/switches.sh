@@ -14,7 +14,8 @@ xdotool key Return
 wait_exit 5
 [[ $status == 0 ]] || fail "/a after Return: status $status"
 [[ $(timeout_now) == 600 ]] || fail "/a: screen-saver timeout $(timeout_now) afterwards, expected 600"
-pass "/a: Cindrel Setup box, Return dismisses it, timeout put back"
+! held_off || fail "/a: the server's screen saver is still held off afterwards"
+pass "/a: Cindrel Setup box, Return dismisses it, screen saver held off only while it is up"
 
 # argument | the screen-saver timeout found
 cases=("/p 123|600" "-s|600" "|600" "/p 123|0")

@@ -58,7 +58,8 @@ X11InputGrab::~X11InputGrab() {
     if (keyboard_) xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
     if (pointer_) {
         xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);
-        for (const int id : pointers_) xcb_input_xi_ungrab_device(connection_, XCB_CURRENT_TIME, xcb_input_device_id_t(id));
+        for (const int id : pointers_)
+            xcb_input_xi_ungrab_device(connection_, XCB_CURRENT_TIME, xcb_input_device_id_t(id));
     }
     xcb_flush(connection_);
 }

@@ -58,9 +58,11 @@ void X11ScreenSaver::setActive(bool on) {
     if (!display_) return;
     if (suspend_)
         XScreenSaverSuspend(display_, on ? False : True);
-    else if (on)
-        writeTimeout(display_, found_);
-    else {
+    else if (on) {
+        // Only this program's own 0 is undone: a 0 found was another run's (or
+        // the user's), and a timeout that is no longer 0 was put back or set anew.
+        if (found_ != 0 && read(display_).timeout == 0) writeTimeout(display_, found_);
+    } else {
         found_ = read(display_).timeout;
         writeTimeout(display_, 0);
     }

@@ -7,7 +7,8 @@
 //   however the process ends (SIGKILL and crashes included);
 // - on: lifts that suspension; the user's timeout is never written;
 // - without the extension (version 1.1 or later): the timeout set to 0 and put
-//   back as found, which only an orderly exit undoes;
+//   back as found, which only an orderly exit undoes; a 0 found is never
+//   written back, so a run that overlapped another cannot leave the 0 behind;
 // - active(): whether this program has activation on, that is, holds no
 //   suspension; another client's suspension or a timeout of 0 set by the user
 //   is theirs, so "putting back what was found" never switches anything of theirs;
