@@ -63,10 +63,12 @@ for case in "${cases[@]}"; do
 done
 
 # The rest runs as a throwaway user: root may write in a read-only folder.
+# useradd and userdel give up while another test holds the password file's lock: try again.
 user=cindrel-t$$
-useradd --no-create-home --home-dir "$work" --shell /usr/sbin/nologin "$user"
-drop_user() { userdel "$user" 2>/dev/null || true; }
+drop_user() { ! id "$user" &>/dev/null || wait_for 100 userdel "$user" 2>/dev/null || true; }
 trap 'cleanup; drop_user' EXIT
+wait_for 100 useradd --no-create-home --home-dir "$work" --shell /usr/sbin/nologin "$user" 2>/dev/null ||
+    fail "could not add the user $user"
 chmod 755 "$work"
 chown -R "$user:" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 as_user() { runuser -u "$user" -- env DISPLAY="$DISPLAY" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" \
