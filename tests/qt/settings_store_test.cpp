@@ -129,6 +129,18 @@ TEST_F(SettingsStoreTest, WithoutHomeOrXdgTheHomeFolderComesFromThePasswordDatab
     EXPECT_EQ(QtSettingsStore::fileFor("vbCheck").toStdString(), std::string(me->pw_dir) + "/.config/cindrel/vbCheck.ini");
 }
 
+TEST_F(SettingsStoreTest, AHandEditedFileQtCannotParseIsStillWrittenOver) {
+    const std::string file = QtSettingsStore::fileFor("vbCheck").toStdString();
+    for (const char* text : {"[Startup", "\xff\xfe[x]\n=\n"}) {
+        QDir().mkpath(QFileInfo(QString::fromStdString(file)).path());
+        std::ofstream(file) << text;
+        const SettingValue values[] = {{"ColorE", "7"}};
+        const SaveResult result = store.put("vbCheck", "Startup", values);
+        EXPECT_TRUE(result.saved) << result.why;
+        EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "7");
+    }
+}
+
 TEST_F(SettingsStoreTest, AllValuesOfAPutLandInOneNewFile) {
     put("vbCheck", "ColorE", "3");
     const std::string file = QtSettingsStore::fileFor("vbCheck").toStdString();

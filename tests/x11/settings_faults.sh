@@ -63,10 +63,12 @@ for case in "${cases[@]}"; do
 done
 
 # The rest runs as a throwaway user: root may write in a read-only folder.
+# useradd and userdel give up while another test holds the password file's lock: try again.
 user=cindrel-t$$
-useradd --no-create-home --home-dir "$work" --shell /usr/sbin/nologin "$user"
-drop_user() { userdel "$user" 2>/dev/null || true; }
+drop_user() { ! id "$user" &>/dev/null || wait_for 100 userdel "$user" 2>/dev/null || true; }
 trap 'cleanup; drop_user' EXIT
+wait_for 100 useradd --no-create-home --home-dir "$work" --shell /usr/sbin/nologin "$user" 2>/dev/null ||
+    fail "could not add the user $user"
 chmod 755 "$work"
 chown -R "$user:" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 as_user() { runuser -u "$user" -- env DISPLAY="$DISPLAY" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" \
@@ -123,19 +125,23 @@ expect_save_refused "OK in a read-only folder with no file"
 [[ ! -e $ini ]] || fail "a file appeared in the read-only folder"
 pass "read-only folder, no file: OK says why, the dialog stays, Esc ends"
 
-# SIGKILL during OK, at delays spread over the moments around the save.
+# SIGKILL during OK, at delays swept across the moments around the save.
 reset_settings "$old"
 current=$old
-kills=30 olds=0 news=0
+kills=40 olds=0 news=0 ended=0
 for ((i = 0; i < kills; i++)); do
     if [[ $current == "$old" ]]; then target=$new digit=8; else target=$old digit=3; fi
     start_as_user /c
     expect_window "Cindrel Setup"
     edit_to "$digit"
-    xdotool key Return
-    sleep "0.00$((i % 5))$((RANDOM % 10))"
+    # Return sent in the background, the kill 5 to 25 ms after xdotool started
+    # (it takes about 10 ms): the sweep crosses the save's short moment.
+    xdotool key Return &
+    sleep "$(printf "0.%04d" $((50 + i * 5)))"
     kill -KILL "$program_pid" 2>/dev/null || true   # it may have finished already
+    wait $!
     wait_exit 5
+    [[ $status == 0 ]] && ((++ended))   # it had finished before the kill came
     now=$(cat "$ini"; echo .)
     if [[ $now == "$current." ]]; then
         ((++olds))
@@ -146,4 +152,4 @@ for ((i = 0; i < kills; i++)); do
         fail "kill $i left: $(cat "$ini")"
     fi
 done
-pass "$kills kills during OK: $olds left the old settings, $news the new, none a mix"
+pass "$kills kills during OK ($ended came after the end): $olds left the old settings, $news the new, none a mix"

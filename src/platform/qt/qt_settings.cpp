@@ -9,7 +9,6 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
-#include <cerrno>
 #include <cstdio>
 #include <vector>
 
@@ -123,10 +122,8 @@ SaveResult QtSettingsStore::put(std::string_view application, std::string_view s
     for (const SettingValue& value : values) file.setValue(toQString(value.key), toQString(value.text));
     file.endGroup();
     file.sync();
-    if (file.status() == QSettings::FormatError)
-        return failed(QStringLiteral("The file ") + quoted(path) +
-                      QStringLiteral(" is not in a form the saver can read, so it was left as it is."));
-    if (file.status() != QSettings::NoError) return failed(whyNotWritten(path));
+    // A FormatError is about the old file's text (a hand edit): the new one is written all the same.
+    if (file.status() == QSettings::AccessError) return failed(whyNotWritten(path));
     return {};
 }
 
