@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Hack mode, with a window of the test's own in the daemon's place. The preview
 # path draws only inside its window, the full-screen picture left on it scaled
-# down; a window without a picture gets its own contents. Input does not end a
+# down, and what another window uncovers is drawn again; a window without a
+# picture gets its own contents. Input does not end a
 # hack; SIGTERM, SIGINT and SIGHUP end it with status 0 and leave the window as
 # it was; it also ends when its window is destroyed. Two monitors' windows get
 # a hack each, each drawing its own picture. A plain --root draws the desktop
