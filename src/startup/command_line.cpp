@@ -20,9 +20,9 @@ struct OptionEntry {
 };
 
 constexpr OptionEntry kOptions[] = {
-    {Option::Root, "root", "", "run as an xscreensaver hack on the root window (or the daemon's window)"},
-    {Option::WindowId, "window-id", "ID", "run as an xscreensaver hack in window ID (0x hex or decimal)"},
-    {Option::Speed, "speed", "N", "speed from 1 (slow) to 9 (fast), instead of the stored one"},
+    {Option::Root, "root", "", "an xscreensaver hack on the root (or the daemon's) window"},
+    {Option::WindowId, "window-id", "ID", "an xscreensaver hack in window ID (0x hex or decimal)"},
+    {Option::Speed, "speed", "N", "speed 1 (slow) to 9 (fast) instead of the stored one"},
     {Option::Sensy, "sensy", "", "SensyBall passes (straight lines from an edge) on"},
     {Option::NoSensy, "no-sensy", "", "SensyBall passes off"},
     {Option::Crazy, "crazy", "", "CrazyBall passes (random jumps) on"},
@@ -142,7 +142,8 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
 std::string usageText() {
     std::string text;
     text += "Usage: cindrel /s | /c | /a | /p\n";
-    text += "       cindrel --root | --window-id ID [--speed N] [--[no-]sensy] [--[no-]crazy]\n";
+    text += "       cindrel --root | --window-id ID [--speed N] [--[no-]sensy]\n";
+    text += "               [--[no-]crazy]\n";
     text += "       cindrel --help | --version\n\n";
     text += std::string(kProductName) + " " + std::string(kProductVersion) +
             ", a screen saver: a burning ball smears a picture of the desktop.\n\n";
@@ -151,7 +152,7 @@ std::string usageText() {
     text += "  /c    open the settings dialog\n";
     text += "  /a    say that there is no password facility\n";
     text += "  /p    nothing (there is no preview)\n\n";
-    text += "Options (an xscreensaver hack; also when XSCREENSAVER_WINDOW is set):\n";
+    text += "Options (a hack also runs when XSCREENSAVER_WINDOW is set):\n";
     for (const OptionEntry& entry : kOptions) {
         std::string spelled = "  --" + std::string(entry.name);
         if (!entry.value.empty()) spelled += " " + std::string(entry.value);
@@ -162,8 +163,9 @@ std::string usageText() {
     text += "\nAn option given wins over the stored setting; with both pass families off only\n";
     text += "straight passes run. A hack runs until SIGTERM, SIGINT or SIGHUP, or until its\n";
     text += "window is destroyed.\n\n";
-    text += "Settings: $XDG_CONFIG_HOME/cindrel/vbCheck.ini (or ~/.config/cindrel/vbCheck.ini),\n";
-    text += "section [Startup]: ColorA (SensyBall 1/0), ColorB (CrazyBall 1/0), ColorE (speed).\n";
+    text += "Settings: $XDG_CONFIG_HOME/cindrel/vbCheck.ini\n";
+    text += "(or ~/.config/cindrel/vbCheck.ini), section [Startup]: ColorA (SensyBall 1/0),\n";
+    text += "ColorB (CrazyBall 1/0), ColorE (speed).\n";
     text += "See cindrel(6).\n";
     return text;
 }

@@ -115,8 +115,10 @@ TEST(CommandLine, HackOptionsTakeTheStoredSpeedsRulesAndTheLastWordWins) {
     }
 }
 
-TEST(CommandLine, UsageNamesEverySwitchOptionAndTheSettingsFile) {
+TEST(CommandLine, UsageNamesEverySwitchOptionAndTheSettingsFileInATerminalsWidth) {
     const std::string usage = usageText();
+    for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
     for (const char* word : {"/s", "/c", "/a", "/p", "--root", "--window-id ID", "--speed N", "--sensy",
                              "--no-sensy", "--crazy", "--no-crazy", "--help", "-h", "--version",
                              "XSCREENSAVER_WINDOW", "cindrel/vbCheck.ini", "ColorE"})

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Hack mode, with a window of the test's own in the daemon's place. The preview
 # path draws only inside its window, the full-screen picture left on it scaled
-# down; a window without a picture gets its own contents. Input does not end a
+# down, and what another window uncovers is drawn again; a window without a
+# picture gets its own contents. Input does not end a
 # hack; SIGTERM, SIGINT and SIGHUP end it with status 0 and leave the window as
-# it was; it also ends when its window is destroyed. A plain --root draws the
-# desktop on the root window. Grabs, the cursor and the server's screen-saver
+# it was; it also ends when its window is destroyed. Two monitors' windows get
+# a hack each, each drawing its own picture. A plain --root draws the desktop
+# on the root window. Grabs, the cursor and the server's screen-saver
 # timeout stay the daemon's.
 source "$(dirname "$0")/lib.sh" "$@"
 HOST=${3:?usage: hack.sh cindrel x11_probe hack_host}
@@ -17,8 +19,8 @@ xset s 600
 settings ColorA=1 ColorB=0 ColorE=9
 unset XSCREENSAVER_WINDOW
 
-# start_host X Y WIDTH HEIGHT [screenshot]: the window's id in $window; the
-# host takes commands on descriptor 7 and ends when it is closed.
+# start_host X Y WIDTH HEIGHT [screenshot|monitor]: the window's id in
+# $window; the host takes commands on descriptor 7 and ends when it is closed.
 start_host() {
     rm -f "$work/host.in" "$work/host.out"
     mkfifo "$work/host.in"
@@ -152,20 +154,59 @@ start_host 600 400 200 150
 shot "$work/host.rgb"
 start_cindrel --window-id "$window"
 drawn_since "$work/host.rgb"
-shot "$work/one.rgb"
-inside "$work/one.rgb" "$work/one-in.rgb"
 convert -size "${host[2]}x${host[3]}" xc:black -depth 8 "rgb:$work/black.rgb"
 pixels=$((host[2] * host[3]))
-off=$(near "$work/one-in.rgb" "$work/black.rgb")
-((off > 0 && off < pixels / 10)) || fail "$off of $pixels pixels of the window are not black"
+# Between two passes the ball may be off the window: wait for it to be on.
+ball_on_black() {
+    shot "$work/one.rgb"
+    inside "$work/one.rgb" "$work/one-in.rgb"
+    off=$(near "$work/one-in.rgb" "$work/black.rgb")
+    ((off > 0 && off < pixels / 10))
+}
+wait_for 100 ball_on_black || fail "$off of $pixels pixels of the window are not black"
 kill -s TERM "$cindrel_pid"
 wait_exit 3
 [[ $status == 0 ]] || fail "SIGTERM: status $status"
 exec 7>&-
 pass "a window without a screenshot is its own picture ($off pixels of ball and ash)"
 
-# A plain --root draws on the desktop itself.
+# Two monitors: the daemon gives each its own window, with that monitor's
+# picture, and runs one hack in each. Here two hosts, the left and right halves.
 desktop_again() { shot "$work/now.rgb" && cmp -s "$work/before.rgb" "$work/now.rgb"; }
+wait_for 100 desktop_again || fail "the host windows did not go"
+half=$((WIDTH / 2))
+hacks=()
+for left in 0 "$half"; do
+    start_host "$left" 0 "$half" "$HEIGHT" monitor
+    start_cindrel --window-id "$window"
+    hacks+=("$cindrel_pid")
+    exec {host_fd}>&7 7>&-
+    host_fds+=("$host_fd")
+done
+# The two halves are the desktop again, each with a ball of its own moving on it.
+halves_off=(0 0)
+both_drawn() {
+    shot "$work/now.rgb"
+    local i
+    for i in 0 1; do
+        convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -crop "${half}x${HEIGHT}+$((i * half))+0" \
+            +repage -depth 8 "rgb:$work/now-$i.rgb"
+        convert "$work/picture.png" -crop "${half}x${HEIGHT}+$((i * half))+0" +repage -depth 8 "rgb:$work/picture-$i.rgb"
+        halves_off[i]=$(compare -metric AE -size "${half}x${HEIGHT}" -depth 8 "rgb:$work/now-$i.rgb" \
+            "rgb:$work/picture-$i.rgb" null: 2>&1 || true)
+        ((halves_off[i] > 0 && halves_off[i] < half * HEIGHT / 50)) || return 1
+    done
+}
+wait_for 200 both_drawn || fail "the halves are not the desktop with a ball each: ${halves_off[*]} pixels off"
+for pid in "${hacks[@]}"; do
+    kill -s TERM "$pid"
+    wait_pid 3 "$pid"
+    [[ $status == 0 ]] || fail "a monitor's hack: SIGTERM: status $status"
+done
+for fd in "${host_fds[@]}"; do exec {fd}>&-; done
+pass "two monitors' windows, one hack each: each half is its own picture with its own ball (${halves_off[0]} and ${halves_off[1]} pixels)"
+
+# A plain --root draws on the desktop itself.
 wait_for 100 desktop_again || fail "the host windows did not go"
 start_cindrel --root
 drawn_since "$work/before.rgb"

@@ -1,9 +1,11 @@
 // Stands in for the xscreensaver daemon or its settings program: a window for
 // a hack to draw into, as they make one.
-//   hack_host X Y WIDTH HEIGHT [screenshot]
+//   hack_host X Y WIDTH HEIGHT [screenshot|monitor]
 // Maps an override-redirect window with a black background at X,Y, prints its
-// id (0x hex) and, with "screenshot", leaves a picture of the whole root as it
-// is now in the window's _SCREENSAVER_SCREENSHOT property (PIXMAP, format 32).
+// id (0x hex) and leaves a picture of the root as it is now in the window's
+// _SCREENSAVER_SCREENSHOT property (PIXMAP, format 32): of the whole root with
+// "screenshot" (as the preview gets it), of the window's own rectangle with
+// "monitor" (as the daemon's window on each monitor gets it).
 // Then reads commands from standard input until it ends:
 //   destroy   destroys the window
 //   info      prints "exists mapped", "exists unmapped" or "gone"
@@ -40,13 +42,17 @@ int main(int argc, char** argv) {
                                         unsigned(std::atoi(argv[3])), unsigned(std::atoi(argv[4])), 0,
                                         CopyFromParent, InputOutput, CopyFromParent,
                                         CWOverrideRedirect | CWBackPixel, &attributes);
-    if (argc == 6 && std::strcmp(argv[5], "screenshot") == 0) {
-        const unsigned width = unsigned(DisplayWidth(display, screen)), height = unsigned(DisplayHeight(display, screen));
+    const bool whole = argc == 6 && std::strcmp(argv[5], "screenshot") == 0;
+    const bool monitor = argc == 6 && std::strcmp(argv[5], "monitor") == 0;
+    if (whole || monitor) {
+        const int x = monitor ? std::atoi(argv[1]) : 0, y = monitor ? std::atoi(argv[2]) : 0;
+        const unsigned width = unsigned(monitor ? std::atoi(argv[3]) : DisplayWidth(display, screen));
+        const unsigned height = unsigned(monitor ? std::atoi(argv[4]) : DisplayHeight(display, screen));
         const Pixmap pixmap = XCreatePixmap(display, root, width, height, unsigned(DefaultDepth(display, screen)));
         XGCValues values{};
         values.subwindow_mode = IncludeInferiors;
         const GC gc = XCreateGC(display, pixmap, GCSubwindowMode, &values);
-        XCopyArea(display, root, pixmap, gc, 0, 0, width, height, 0, 0);
+        XCopyArea(display, root, pixmap, gc, x, y, width, height, 0, 0);
         XFreeGC(display, gc);
         const Atom atom = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", False);
         XChangeProperty(display, window, atom, XA_PIXMAP, 32, PropModeReplace,
