@@ -6,7 +6,6 @@
 source "$(dirname "$0")/lib.sh" "$@"
 OBJDUMP=${4:-x86_64-w64-mingw32-objdump}
 WINDRES=${5:-x86_64-w64-mingw32-windres}
-SPRITES=$(dirname "$0")/../../src/saver/sprites.cpp
 
 # DLLs that come with every Windows.
 system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll "
@@ -32,40 +31,17 @@ grep -qa 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$SCR" ||
     fail "the manifest does not ask for common controls 6"
 pass "string 1 \"Cindrel\", version information \"SCRNSAVE:Cindrel\", manifest"
 
-# The 32-pixel icon: the 20 x 20 ball in its middle, clear where the mask is
-# clear, in the ball's colours where it is opaque (# in the mask map).
-awk '
-    /kBallMap = \{/ { map = "ball"; n = 0; next }
-    /kMaskMap = \{/ { map = "mask"; n = 0; next }
-    /^};/ { map = "" }
-    map != "" && match($0, /"[^"]*"/) {
-        row = substr($0, RSTART + 1, RLENGTH - 2)
-        if (map == "ball") ball[n++] = row; else mask[n++] = row
-    }
-    match($0, /case .+: return rgb\([0-9]+, *[0-9]+, *[0-9]+\)/) {
-        split(substr($0, RSTART, RLENGTH), f, /[^0-9]+/)
-        mark = substr($0, index($0, "'\''") + 1, 1)
-        colour[mark] = sprintf("%02X%02X%02X", f[2], f[3], f[4])
-    }
-    END {
-        for (y = 0; y < 32; y++) {
-            line = ""
-            for (x = 0; x < 32; x++) {
-                word = "------"
-                if (x >= 6 && x < 26 && y >= 6 && y < 26 && substr(mask[y - 6], x - 5, 1) == "#") {
-                    m = substr(ball[y - 6], x - 5, 1)
-                    word = (m in colour) ? colour[m] : "000000"
-                }
-                line = line (x ? " " : "") word
-            }
-            print line
-        }
-    }' "$SPRITES" >"$work/icon.expected"
-(($(grep -c . "$work/icon.expected") == 32)) && grep -q FF0000 "$work/icon.expected" ||
-    fail "could not read the ball from $SPRITES"
-
+# Icon 1 at every size Windows asks for, as Windows loads it: the ball drawn
+# from its maps, clear where the mask is clear. The build writes what each size
+# must hold (cindrel-icon --pixels; the Linux build's icon tests check those
+# lists against the maps), so a size missing from the icon, which Windows would
+# scale from another, fails here.
 start_session
-win "$TOOLS/icon_pixels.exe" "$SCR" 32 | tr -d '\r' >"$work/icon.loaded" || fail "Windows could not load icon 1"
-diff "$work/icon.expected" "$work/icon.loaded" >"$work/icon.diff" ||
-    fail "the icon is not the ball: $(head -20 "$work/icon.diff")"
-pass "icon 1 at 32 pixels is the ball, pixel for pixel"
+for size in 16 20 24 32 40 48 64 256; do
+    [[ -s $TOOLS/icon/$size.txt ]] || fail "$TOOLS/icon/$size.txt is missing: it is written by the Windows build"
+    win "$TOOLS/icon_pixels.exe" "$SCR" "$size" | tr -d '\r' >"$work/icon.loaded" ||
+        fail "Windows could not load icon 1 at $size pixels"
+    diff "$TOOLS/icon/$size.txt" "$work/icon.loaded" >"$work/icon.diff" ||
+        fail "icon 1 at $size pixels is not the ball: $(head -20 "$work/icon.diff")"
+done
+pass "icon 1 at 16, 20, 24, 32, 40, 48, 64 and 256 pixels is the ball, pixel for pixel"

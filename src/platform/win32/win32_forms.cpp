@@ -145,10 +145,11 @@ Win32Form::Win32Form(HINSTANCE instance, FormStack& forms, const FormTable& tabl
     if (!hwnd_) return;
     SetWindowTextA(hwnd_, std::string(table.caption).c_str());
     // The program's own icon, the ball, in the title bar and the taskbar.
-    if (HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(1))) {
-        SendMessageA(hwnd_, WM_SETICON, ICON_BIG, LPARAM(icon));
-        SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, LPARAM(icon));
-    }
+    // The small one is the icon's own 16-pixel image, not the large one shrunk.
+    if (HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(1))) SendMessageA(hwnd_, WM_SETICON, ICON_BIG, LPARAM(icon));
+    if (HANDLE smallIcon = LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
+                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED))
+        SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, LPARAM(smallIcon));
     SendMessageA(hwnd_, WM_SETFONT, WPARAM(font(table.font)), FALSE);
     // The table gives the inner area; the window adds its title bar and border.
     RECT outer{0, 0, twipsToPixels(table.width, dpiX_), twipsToPixels(table.height, dpiY_)};
