@@ -3,6 +3,7 @@
 #include "saver/pass_loop.h"
 #include "saver/random.h"
 #include "saver/sprites.h"
+#include "saver/test_hooks.h"
 #include "settings/settings.h"
 
 namespace cindrel {
@@ -13,7 +14,8 @@ SaverRun::SaverRun(Platform& platform, SpriteHolder& sprites)
 SaverRun::~SaverRun() = default;
 
 void SaverRun::show() {
-    window_ = platform_.createSaverWindow(*this);
+    hooks_ = testHooks();
+    window_ = withDumps(platform_.createSaverWindow(*this), *this, hooks_);
     load();
 }
 
@@ -21,7 +23,7 @@ void SaverRun::unload() { window_.reset(); }
 
 void SaverRun::load() {
     // Key preview and pixel coordinates are how every backend works already.
-    Random random(platform_.system().clockSeed());
+    Random random(hooks_.seed ? *hooks_.seed : platform_.system().clockSeed());
     const SaverSettings settings = readSaverSettings(platform_.settings());
     window_->coverScreen();
     // The window is not visible yet, so the snapshot is the desktop as it was.

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "platform/platform.h"
+#include "saver/test_hooks.h"
 
 namespace cindrel {
 
@@ -35,6 +36,7 @@ private:
     Platform& platform_;
     SpriteHolder& sprites_;
     std::unique_ptr<SaverWindow> window_;
+    TestHooks hooks_;
     // The first pointer position seen; 0 counts as empty.
     int anchorX_ = 0, anchorY_ = 0;
 };
