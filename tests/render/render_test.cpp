@@ -222,6 +222,8 @@ TEST_F(Render, ScaledCroppedAndLossyAnimationsHaveTheSizeAndFrameCountAskedFor) 
         {{"--steps", "30", "--every", "3", "--scale", "0.5"}, 80, 60, 10},
         {{"--seconds", "1", "--every", "7", "--crop", "100x50+60+70", "--quality", "60"}, 100, 50, 8},
         {{"--steps", "5", "--scale", "2"}, 320, 240, 5},
+        // A corner the ball does not reach in time: the same frame five times.
+        {{"--steps", "5", "--crop", "10x10+150+0"}, 10, 10, 5},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -230,19 +232,8 @@ TEST_F(Render, ScaledCroppedAndLossyAnimationsHaveTheSizeAndFrameCountAskedFor) 
         const Animation a = decode(path("a.webp"));
         EXPECT_EQ(a.width, c.width);
         EXPECT_EQ(a.height, c.height);
-        // The encoder keeps a frame that repeats the one before as a longer
-        // showing of that one, so count the frames by the time they show.
-        ASSERT_FALSE(a.timestamps.empty());
-        EXPECT_LE(int(a.frames.size()), c.frames);
+        ASSERT_EQ(int(a.frames.size()), c.frames);
         EXPECT_NEAR(a.timestamps.back(), double(c.frames) * period(c.args), 0.5);
-        int shown = 0, last = 0;
-        for (int end : a.timestamps) {
-            const int frames = int(std::lround((end - last) / period(c.args)));
-            EXPECT_GE(frames, 1) << "a frame that shows for less than a frame's time, up to " << end << " ms";
-            shown += frames;
-            last = end;
-        }
-        EXPECT_EQ(shown, c.frames);
     }
 }
 

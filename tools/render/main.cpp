@@ -73,7 +73,9 @@ int main(int argc, char** argv) {
         Clock::time_point shown = start;
         const int status = renderRun(run, [&](const Image& frame, long long step) {
             output->add(frame, step);
-            if (progress && (step & 1023) == 0 && Clock::now() - shown > std::chrono::milliseconds(200)) {
+            // Looking at the clock every 16 steps costs nothing next to a step,
+            // and keeps the line moving when each frame is encoded.
+            if (progress && (step & 15) == 0 && Clock::now() - shown > std::chrono::milliseconds(200)) {
                 shown = Clock::now();
                 std::fprintf(stderr, "\rstep %lld of %lld (%lld%%)", step, run.steps, step * 100 / run.steps);
             }
