@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <webp/demux.h>
@@ -301,6 +302,24 @@ TEST_F(Render, BadInputOutputOrOptionsGiveStatus2AndOneClearLine) {
         EXPECT_TRUE(r.out.isEmpty()) << "a run started: " << r.out.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path("x.png")));
+}
+
+// On a terminal (script(1) gives it one) a long render shows a progress line
+// that it rewrites in place and clears at the end; --no-progress keeps it quiet.
+TEST_F(Render, ProgressLineOnATerminalOnly) {
+    const auto onTerminal = [&](const QString& extra) {
+        const QString command = QStringLiteral("%1 --seed 2 --steps 600 --size 960x540 %2 -o %3")
+                                    .arg(QStringLiteral(CINDREL_RENDER), extra, path("long.webp"));
+        QProcess script;
+        script.start("script", {"-qec", command, "/dev/null"});
+        EXPECT_TRUE(script.waitForFinished(120000));
+        EXPECT_EQ(script.exitCode(), 0);
+        return QString::fromUtf8(script.readAllStandardOutput());
+    };
+    const QString shown = onTerminal("");
+    EXPECT_TRUE(shown.contains(QRegularExpression("\\rstep [0-9]+ of 600 \\([0-9]+%\\)"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\r\033[K600 steps in ")) << shown.toStdString();
+    EXPECT_FALSE(onTerminal("--no-progress").contains("\rstep "));
 }
 
 TEST_F(Render, HelpDescribesEveryOption) {
