@@ -2,8 +2,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <string_view>
 #include <vector>
 
 namespace cindrel {
@@ -72,23 +70,22 @@ std::unique_ptr<SaverWindow> withDumps(std::unique_ptr<SaverWindow> window, Save
 }
 
 void writePpm(const Image& image, const std::string& path) {
-    std::vector<char> bytes;
-    const std::string header =
-        "P6\n" + std::to_string(image.width()) + " " + std::to_string(image.height()) + "\n255\n";
-    bytes.assign(header.begin(), header.end());
+    std::vector<unsigned char> bytes;
+    bytes.reserve(std::size_t(image.width()) * std::size_t(image.height()) * 3);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x) {
             const Pixel p = image.at(x, y);
-            bytes.insert(bytes.end(), {char(p >> 16), char(p >> 8), char(p)});
+            bytes.insert(bytes.end(), {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
+                                       static_cast<unsigned char>(p)});
         }
+    // C's files, not iostreams: those would add most of a megabyte to CINDREL.SCR.
     // Whoever waits for the file sees it only when it is complete.
     const std::string partial = path + ".part";
-    {
-        std::ofstream out(partial, std::ios::binary | std::ios::trunc);
-        out.write(bytes.data(), std::streamsize(bytes.size()));
-        if (!out.flush()) return;
-    }
-    std::rename(partial.c_str(), path.c_str());
+    std::FILE* file = std::fopen(partial.c_str(), "wb");
+    if (!file) return;
+    const bool written = std::fprintf(file, "P6\n%d %d\n255\n", image.width(), image.height()) > 0 &&
+                         std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) == 0 && written) std::rename(partial.c_str(), path.c_str());
 }
 
 }  // namespace cindrel
