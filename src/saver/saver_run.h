@@ -11,6 +11,7 @@
 
 #include "platform/platform.h"
 #include "settings/settings.h"
+#include "saver/test_hooks.h"
 
 namespace cindrel {
 
@@ -49,6 +50,7 @@ private:
     std::unique_ptr<SaverWindow> window_;
     bool hack_ = false;
     SaverOverrides options_;
+    TestHooks hooks_;
     // The first pointer position seen; 0 counts as empty.
     int anchorX_ = 0, anchorY_ = 0;
     bool lostInput_ = false;

@@ -67,7 +67,9 @@ TEST(Icons, HicolorPngsAreTheBallAtEverySize) {
 TEST(Icons, WindowsPixelListsAreTheBallAtEverySize) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
-    ASSERT_EQ(QProcess::execute(QStringLiteral(CINDREL_ICON_TOOL), {"--pixels", dir.path()}), 0);
+    ASSERT_EQ(QProcess::execute(QStringLiteral(CINDREL_ICON_TOOL),
+                                {"--sizes", "16,20,24,32,40,48,64,256", "--pixels", dir.path()}),
+              0);
     for (int size : {16, 20, 24, 32, 40, 48, 64, 256}) {
         SCOPED_TRACE(size);
         std::ifstream in(dir.filePath(QString::number(size) + ".txt").toStdString());
@@ -85,8 +87,12 @@ TEST(Icons, WindowsPixelListsAreTheBallAtEverySize) {
     }
 }
 
-TEST(Icons, ToolRefusesUnknownOptionsWithStatus2) {
-    for (const QStringList& args : {QStringList{}, QStringList{"--png", "x"}, QStringList{"--ico"}}) {
+TEST(Icons, ToolRefusesBadOptionsAndSizesWithStatus2) {
+    for (const QStringList& args : {QStringList{}, QStringList{"--sizes", "16", "--png", "x"},
+                                    QStringList{"--sizes", "16", "--ico"}, QStringList{"--ico", "x.ico"},
+                                    QStringList{"--sizes", "16,0", "--ico", "x.ico"},
+                                    QStringList{"--sizes", "16,,20", "--ico", "x.ico"},
+                                    QStringList{"--sizes", "257", "--ico", "x.ico"}}) {
         SCOPED_TRACE(args.join(' ').toStdString());
         QProcess tool;
         tool.start(QStringLiteral(CINDREL_ICON_TOOL), args);

@@ -45,3 +45,40 @@ for size in 16 20 24 32 40 48 64 256; do
         fail "icon 1 at $size pixels is not the ball: $(head -20 "$work/icon.diff")"
 done
 pass "icon 1 at 16, 20, 24, 32, 40, 48, 64 and 256 pixels is the ball, pixel for pixel"
+
+# The forms' small icon (title bar, task bar) is the icon's own 16-pixel image,
+# not the large one shrunk. Wine hands a window's icons to the window manager
+# as _NET_WM_ICON, width, height and ARGB words for each, which xprop reads.
+start_scr /c
+wait_for 400 eval 'xdotool search --onlyvisible --name "^Cindrel Setup\$" >/dev/null 2>&1' ||
+    fail "the settings dialog did not open"
+xwindow=$(xdotool search --onlyvisible --name "^Cindrel Setup\$" | head -1)
+wait_for 100 eval "xprop -id $xwindow -notype 32c _NET_WM_ICON | grep -q ' = '" ||
+    fail "the settings dialog shows no icon"
+xprop -id "$xwindow" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n' >"$work/net_wm_icon"
+# Each icon in turn; print the 16 x 16 one as the helper prints icons.
+awk '
+    { word[NR] = $0 }
+    END {
+        i = 1
+        while (i < NR) {
+            w = word[i]; h = word[i + 1]; i += 2
+            if (w == 16 && h == 16) {
+                for (y = 0; y < 16; y++) {
+                    line = ""
+                    for (x = 0; x < 16; x++) {
+                        v = word[i + y * 16 + x] + 0
+                        alpha = int(v / 16777216)
+                        line = line (x ? " " : "") (alpha ? sprintf("%06X", v % 16777216) : "------")
+                    }
+                    print line
+                }
+                exit
+            }
+            i += w * h
+        }
+    }' "$work/net_wm_icon" >"$work/small.shown"
+[[ -s $work/small.shown ]] || fail "the settings dialog has no 16-pixel icon: $(head -c 300 "$work/net_wm_icon")"
+diff "$TOOLS/icon/16.txt" "$work/small.shown" >"$work/small.diff" ||
+    fail "the dialog's small icon is not the 16-pixel image: $(head -5 "$work/small.diff")"
+pass "the settings dialog's small icon is the icon's 16-pixel image"

@@ -1,5 +1,7 @@
 #include "ico_file.h"
 
+#include "png_file.h"
+
 namespace cindrel::icon {
 
 namespace {
@@ -46,7 +48,7 @@ std::vector<std::uint8_t> dib(const IconImage& image) {
 
 std::vector<std::uint8_t> icoFile(const std::vector<IconImage>& images) {
     std::vector<std::vector<std::uint8_t>> dibs;
-    for (const IconImage& image : images) dibs.push_back(dib(image));
+    for (const IconImage& image : images) dibs.push_back(image.size >= 256 ? pngFile(image) : dib(image));
     std::vector<std::uint8_t> out;
     put16(out, 0);
     put16(out, 1);  // an icon, not a cursor

@@ -6,16 +6,10 @@
 // for). Below 20 pixels, where no multiple fits, the icon samples the maps
 // nearest-neighbour at each pixel's centre, so that 16 pixels drop 4 of the 20
 // rows and columns and never blend two colours.
-#include <array>
 #include <cstdint>
 #include <vector>
 
 namespace cindrel::icon {
-
-// The sizes Windows asks an icon for (title bars and small lists 16,
-// Explorer's large views 256) and those of the desktop's hicolor theme.
-inline constexpr std::array<int, 8> kWindowsSizes = {16, 20, 24, 32, 40, 48, 64, 256};
-inline constexpr std::array<int, 8> kHicolorSizes = {16, 22, 24, 32, 48, 64, 128, 256};
 
 // A square picture with alpha: 0xAARRGGBB words, top row first. A pixel is
 // either opaque (the ball, where its mask is opaque, the ash pixel included)

@@ -1,12 +1,12 @@
 // Draws the program's icon from the ball's pixel maps into the files the
-// builds need:
-//   cindrel-icon [--ico FILE] [--hicolor DIR] [--pixels DIR]
-// --ico      the Windows icon at every size Windows asks for;
-// --hicolor  DIR/<N>x<N>/apps/cindrel.png at the hicolor theme's sizes;
-// --pixels   DIR/<N>.txt for each Windows size: the icon as the Wine test's
-//            helper prints it, one line a row, RRGGBB where opaque, ------
-//            where clear.
+// builds need, at the sizes given (the build states them once, in CMake):
+//   cindrel-icon --sizes N,N,... [--ico FILE] [--hicolor DIR] [--pixels DIR]
+// --ico      one Windows icon holding every size;
+// --hicolor  DIR/<N>x<N>/apps/cindrel.png for each size;
+// --pixels   DIR/<N>.txt for each size: the icon as the Wine test's helper
+//            prints it, one line a row, RRGGBB where opaque, ------ where clear.
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <fstream>
@@ -61,36 +61,51 @@ std::string pixelText(const IconImage& image) {
 }
 
 int usage() {
-    std::fprintf(stderr, "usage: cindrel-icon [--ico FILE] [--hicolor DIR] [--pixels DIR]\n");
+    std::fprintf(stderr, "usage: cindrel-icon --sizes N,N,... [--ico FILE] [--hicolor DIR] [--pixels DIR]\n");
     return 2;
+}
+
+// "16,20,24": each from 1 to 256, the largest an icon file's directory holds.
+std::vector<int> sizeList(std::string_view text) {
+    std::vector<int> sizes;
+    while (!text.empty()) {
+        const std::size_t comma = text.find(',');
+        const std::string item(text.substr(0, comma));
+        char* end = nullptr;
+        const long size = std::strtol(item.c_str(), &end, 10);
+        if (item.empty() || *end || size < 1 || size > 256) return {};
+        sizes.push_back(int(size));
+        text = comma == text.npos ? std::string_view() : text.substr(comma + 1);
+    }
+    return sizes;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
     std::string ico, hicolor, pixels;
+    std::vector<int> sizes;
     for (int i = 1; i < argc; ++i) {
         const std::string_view option = argv[i];
         if (i + 1 >= argc) return usage();
-        if (option == "--ico") ico = argv[++i];
+        if (option == "--sizes") {
+            sizes = sizeList(argv[++i]);
+            if (sizes.empty()) return usage();
+        } else if (option == "--ico") ico = argv[++i];
         else if (option == "--hicolor") hicolor = argv[++i];
         else if (option == "--pixels") pixels = argv[++i];
         else return usage();
     }
-    if (ico.empty() && hicolor.empty() && pixels.empty()) return usage();
+    if (sizes.empty() || (ico.empty() && hicolor.empty() && pixels.empty())) return usage();
     try {
-        if (!ico.empty() || !pixels.empty()) {
-            std::vector<IconImage> images;
-            for (int size : kWindowsSizes) images.push_back(drawIcon(size));
-            if (!ico.empty()) write(ico, icoFile(images));
-            for (const IconImage& image : images)
-                if (!pixels.empty()) write(fs::path(pixels) / (std::to_string(image.size) + ".txt"), pixelText(image));
+        std::vector<IconImage> images;
+        for (int size : sizes) images.push_back(drawIcon(size));
+        if (!ico.empty()) write(ico, icoFile(images));
+        for (const IconImage& image : images) {
+            const std::string size = std::to_string(image.size);
+            if (!pixels.empty()) write(fs::path(pixels) / (size + ".txt"), pixelText(image));
+            if (!hicolor.empty()) write(fs::path(hicolor) / (size + "x" + size) / "apps" / "cindrel.png", pngFile(image));
         }
-        for (int size : kHicolorSizes)
-            if (!hicolor.empty()) {
-                const std::string name = std::to_string(size) + "x" + std::to_string(size);
-                write(fs::path(hicolor) / name / "apps" / "cindrel.png", pngFile(drawIcon(size)));
-            }
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cindrel-icon: %s\n", e.what());
         return 1;

@@ -28,6 +28,7 @@ public:
     void present(const Rect& changed) override {
         platform_.presents.push_back(changed);
         if (platform_.recordFrames) platform_.frames.push_back(back_);
+        if (platform_.onPresent) platform_.onPresent(back_);
     }
     void yield() override {
         const long long n = ++platform_.yields;

@@ -69,6 +69,8 @@ public:
     std::vector<Rect> presents;
     bool recordFrames = false;          // keep a copy of the back image at every present
     std::vector<Image> frames;
+    // Called at every present with the back image, for tools that stream frames.
+    std::function<void(const Image&)> onPresent;
     long long yields = 0;
     bool saverShown = false;
     int cursorAtSaverShow = 0;          // the display count when the saver window showed

@@ -1,0 +1,335 @@
+// cindrel-render as a user runs it, against the memory backend's own run of
+// the same seed, settings and picture.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <webp/demux.h>
+
+#include <cmath>
+
+#include "platform/memory/memory_platform.h"
+#include "settings/settings.h"
+#include "startup/startup.h"
+
+namespace cindrel {
+namespace {
+
+// A picture with a different colour at every pixel, so a frame shifted or
+// mirrored anywhere differs.
+Image picture(int width, int height) {
+    Image image(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            image.set(x, y, rgb(std::uint8_t(x * 255 / width), std::uint8_t(y * 255 / height), std::uint8_t(96 + (x ^ y) % 64)));
+    return image;
+}
+
+struct Settings {
+    int sensy = 1, crazy = 1, speed = 5;
+};
+
+// The memory backend's own run: every presented frame.
+std::vector<Image> memoryFrames(const Image& desktop, std::uint64_t seed, long long steps, Settings s) {
+    memory::MemoryPlatform platform(desktop);
+    platform.arguments = "/s";
+    platform.seed = seed;
+    platform.yieldLimit = steps;
+    platform.recordFrames = true;
+    platform.putSetting(keys::kSensy, std::to_string(s.sensy));
+    platform.putSetting(keys::kCrazy, std::to_string(s.crazy));
+    platform.putSetting(keys::kSpeed, std::to_string(s.speed));
+    EXPECT_EQ(startup(platform), 0);
+    return platform.frames;
+}
+
+Image fromQImage(const QImage& q) {
+    const QImage rgb = q.convertToFormat(QImage::Format_RGB32);
+    Image image(rgb.width(), rgb.height());
+    for (int y = 0; y < rgb.height(); ++y)
+        for (int x = 0; x < rgb.width(); ++x) image.set(x, y, 0xFF000000u | rgb.pixel(x, y));
+    return image;
+}
+
+Image region(const Image& image, int x, int y, int width, int height) {
+    Image part(width, height);
+    copy(part, 0, 0, width, height, image, x, y, Rule::Copy);
+    return part;
+}
+
+struct Result {
+    int status;
+    QString out, err;
+};
+
+class Render : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        // The tool reads stored settings: give it a store of its own.
+        QDir().mkpath(path("config"));
+        desktop_ = picture(160, 120);
+        ASSERT_TRUE(toQImage(desktop_).save(path("desktop.png")));
+    }
+
+    QString path(const QString& name) const { return dir_.filePath(name); }
+    static QImage toQImage(const Image& image) {
+        return QImage(reinterpret_cast<const uchar*>(image.row(0)), image.width(), image.height(),
+                      qsizetype(image.stride()) * 4, QImage::Format_RGB32).copy();
+    }
+
+    Result render(const QStringList& args) {
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        tool.setProcessEnvironment(env);
+        tool.start(QStringLiteral(CINDREL_RENDER), args);
+        EXPECT_TRUE(tool.waitForFinished(60000));
+        return {tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+                QString::fromUtf8(tool.readAllStandardError())};
+    }
+    static QStringList settingsArgs(Settings s) {
+        return {s.sensy ? "--sensy" : "--no-sensy", s.crazy ? "--crazy" : "--no-crazy", "--speed",
+                QString::number(s.speed)};
+    }
+
+    QTemporaryDir dir_;
+    Image desktop_;
+};
+
+TEST_F(Render, LastFrameIsTheMemoryBackendsLastFrame) {
+    struct Case {
+        std::uint64_t seed;
+        long long steps;
+        Settings settings;
+    };
+    const Case cases[] = {
+        {1, 200, {1, 1, 9}},                 // both families
+        {42, 150, {1, 0, 4}},                // SensyBall only
+        {7, 150, {0, 1, 2}},                 // CrazyBall only
+        {18446744073709551615ull, 1, {1, 1, 10}},  // one step, the largest seed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        QStringList args = {"--seed", QString::number(c.seed), "--steps", QString::number(c.steps), path("desktop.png"),
+                            "-o", path("last.png")};
+        args += settingsArgs(c.settings);
+        const Result r = render(args);
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("seed " + QString::number(c.seed) + "\n")) << r.out.toStdString();
+        const std::vector<Image> frames = memoryFrames(desktop_, c.seed, c.steps, c.settings);
+        ASSERT_EQ(frames.size(), std::size_t(c.steps));
+        EXPECT_TRUE(fromQImage(QImage(path("last.png"))) == frames.back());
+        EXPECT_FALSE(frames.back() == desktop_);
+    }
+}
+
+TEST_F(Render, SettingsNotGivenAreReadFromTheStoreAsTheSaverReadsThem) {
+    QDir().mkpath(path("config/cindrel"));
+    QFile ini(path("config/cindrel/vbCheck.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Startup]\nColorA=0\nColorB=1\nColorE=7.5\n");  // 7.5 rounds to 8, as the saver rounds
+    ini.close();
+    const Result stored = render({"--seed", "5", "--steps", "120", path("desktop.png"), "-o", path("stored.png")});
+    ASSERT_EQ(stored.status, 0) << stored.err.toStdString();
+    EXPECT_TRUE(fromQImage(QImage(path("stored.png"))) == memoryFrames(desktop_, 5, 120, {0, 1, 8}).back());
+    // An option wins over the store.
+    const Result given = render({"--seed", "5", "--steps", "120", "--speed", "2", path("desktop.png"), "-o", path("given.png")});
+    ASSERT_EQ(given.status, 0) << given.err.toStdString();
+    EXPECT_TRUE(fromQImage(QImage(path("given.png"))) == memoryFrames(desktop_, 5, 120, {0, 1, 2}).back());
+}
+
+TEST_F(Render, WithoutASeedOneIsDrawnAndPrintedAndMakesTheRunAgain) {
+    const Result first = render({"--steps", "90", path("desktop.png"), "-o", path("first.png")});
+    ASSERT_EQ(first.status, 0) << first.err.toStdString();
+    ASSERT_TRUE(first.out.startsWith("seed "));
+    const QString seed = first.out.section('\n', 0, 0).mid(5);
+    const Result again = render({"--seed", seed, "--steps", "90", path("desktop.png"), "-o", path("again.png")});
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(QImage(path("first.png")), QImage(path("again.png")));
+}
+
+// Decodes an animated WebP: its canvas size and its frames with their end times.
+struct Animation {
+    int width = 0, height = 0;
+    std::vector<Image> frames;
+    std::vector<int> timestamps;
+};
+
+Animation decode(const QString& file) {
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) return {};
+    const QByteArray bytes = in.readAll();
+    WebPData data{reinterpret_cast<const uint8_t*>(bytes.data()), std::size_t(bytes.size())};
+    WebPAnimDecoderOptions options;
+    WebPAnimDecoderOptionsInit(&options);
+    options.color_mode = MODE_BGRA;  // little-endian 0xAARRGGBB words, as Image's
+    WebPAnimDecoder* decoder = WebPAnimDecoderNew(&data, &options);
+    if (!decoder) return {};
+    WebPAnimInfo info;
+    WebPAnimDecoderGetInfo(decoder, &info);
+    Animation a{int(info.canvas_width), int(info.canvas_height), {}, {}};
+    while (WebPAnimDecoderHasMoreFrames(decoder)) {
+        uint8_t* buffer = nullptr;
+        int timestamp = 0;
+        if (!WebPAnimDecoderGetNext(decoder, &buffer, &timestamp)) break;
+        Image frame(a.width, a.height);
+        for (int y = 0; y < a.height; ++y)
+            for (int x = 0; x < a.width; ++x) {
+                const uint8_t* p = buffer + (std::size_t(y) * std::size_t(a.width) + std::size_t(x)) * 4;
+                frame.set(x, y, rgb(p[2], p[1], p[0]));
+            }
+        a.frames.push_back(frame);
+        a.timestamps.push_back(timestamp);
+    }
+    WebPAnimDecoderDelete(decoder);
+    return a;
+}
+
+TEST_F(Render, LosslessAnimationHoldsEveryNthFrameAtTheSaversRate) {
+    const Settings s{1, 1, 6};
+    QStringList args = {"--seed", "3", "--steps", "48", "--every", "4", path("desktop.png"), "-o", path("run.webp")};
+    const Result r = render(args + settingsArgs(s));
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    const Animation a = decode(path("run.webp"));
+    ASSERT_EQ(a.width, 160);
+    ASSERT_EQ(a.height, 120);
+    ASSERT_EQ(a.frames.size(), 12u);
+    const std::vector<Image> frames = memoryFrames(desktop_, 3, 48, s);
+    for (std::size_t i = 0; i < a.frames.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(a.frames[i] == frames[4 * i + 3]);
+        // Four steps at 60 a second: a frame ends every 66 or 67 ms.
+        EXPECT_NEAR(a.timestamps[i], double(i + 1) * 4000 / 60, 0.5);
+    }
+}
+
+TEST_F(Render, ScaledCroppedAndLossyAnimationsHaveTheSizeAndFrameCountAskedFor) {
+    struct Case {
+        QStringList args;
+        int width, height, frames;
+    };
+    // A kept frame's showing in milliseconds: --every N steps at 60 steps a second.
+    const auto period = [](const QStringList& args) {
+        const qsizetype at = args.indexOf("--every");
+        return (at < 0 ? 1 : args[at + 1].toInt()) * 1000.0 / 60;
+    };
+    const Case cases[] = {
+        {{"--steps", "30", "--every", "3", "--scale", "0.5"}, 80, 60, 10},
+        {{"--seconds", "1", "--every", "7", "--crop", "100x50+60+70", "--quality", "60"}, 100, 50, 8},
+        {{"--steps", "5", "--scale", "2"}, 320, 240, 5},
+        // A corner the ball does not reach in time: the same frame five times.
+        {{"--steps", "5", "--crop", "10x10+150+0"}, 10, 10, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = render(c.args + QStringList{"--seed", "9", path("desktop.png"), "-o", path("a.webp")});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const Animation a = decode(path("a.webp"));
+        EXPECT_EQ(a.width, c.width);
+        EXPECT_EQ(a.height, c.height);
+        ASSERT_EQ(int(a.frames.size()), c.frames);
+        EXPECT_NEAR(a.timestamps.back(), double(c.frames) * period(c.args), 0.5);
+    }
+}
+
+TEST_F(Render, FolderReceivesEveryNthFrameCroppedAsNumberedPngs) {
+    const Settings s{1, 1, 9};
+    QStringList args = {"--seed", "11", "--steps", "20", "--every", "5", "--crop", "50x40+10+20",
+                        path("desktop.png"), "-o", path("frames") + "/"};
+    const Result r = render(args + settingsArgs(s));
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(QDir(path("frames")).entryList(QDir::Files),
+              QStringList({"step-000005.png", "step-000010.png", "step-000015.png", "step-000020.png"}));
+    const std::vector<Image> frames = memoryFrames(desktop_, 11, 20, s);
+    for (int step : {5, 10, 15, 20}) {
+        SCOPED_TRACE(step);
+        const QImage written(path("frames/step-0000%1.png").arg(step, 2, 10, QChar('0')));
+        EXPECT_TRUE(fromQImage(written) == region(frames[std::size_t(step - 1)], 10, 20, 50, 40));
+    }
+}
+
+TEST_F(Render, BadInputOutputOrOptionsGiveStatus2AndOneClearLine) {
+    QFile text(path("notes.png"));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("not a picture");
+    text.close();
+    struct Case {
+        QStringList args;
+        const char* says;
+    };
+    const QString in = path("desktop.png");
+    const Case cases[] = {
+        {{in}, "no output"},
+        {{in, "-o"}, "-o needs a value"},
+        {{"--frobnicate", in, "-o", path("x.png")}, "unknown option --frobnicate"},
+        {{in, in, "-o", path("x.png")}, "one input picture only"},
+        {{path("missing.png"), "-o", path("x.png")}, "cannot read"},
+        {{path("notes.png"), "-o", path("x.png")}, "cannot read"},
+        {{in, "-o", path("notes.png") + "/sub/x.png"}, "cannot write"},
+        {{in, "-o", path("missing/x.webp")}, "cannot write"},
+        {{in, "-o", path("notes.png") + "/frames/"}, "cannot make the folder"},
+        {{in, "-o", path("x.gif")}, "written as WebP"},
+        {{in, "-o", path("x.txt")}, "cannot tell what to write"},
+        {{"--seed", "-1", in, "-o", path("x.png")}, "--seed wants a whole number"},
+        {{"--seed", "18446744073709551616", in, "-o", path("x.png")}, "--seed wants a whole number"},
+        {{"--steps", "0", in, "-o", path("x.png")}, "--steps wants"},
+        {{"--steps", "12abc", in, "-o", path("x.png")}, "--steps wants"},
+        {{"--seconds", "0.001", in, "-o", path("x.png")}, "--seconds wants"},
+        {{"--speed", "0", in, "-o", path("x.png")}, "--speed wants a whole number from 1 to 10"},
+        {{"--speed=11", in, "-o", path("x.png")}, "--speed wants a whole number from 1 to 10"},
+        {{"--every", "0", in, "-o", path("x.png")}, "--every wants"},
+        {{"--scale", "0", in, "-o", path("x.png")}, "--scale wants"},
+        {{"--scale", "nan", in, "-o", path("x.png")}, "--scale wants"},
+        {{"--crop", "10x10", in, "-o", path("x.png")}, "--crop wants a region"},
+        {{"--crop", "100x100+100+0", in, "-o", path("x.png")}, "is not inside the 160x120 screen"},
+        {{"--size", "0x10", "-o", path("x.png")}, "--size wants"},
+        {{"--quality", "101", in, "-o", path("x.webp")}, "--quality wants"},
+        {{"--sensy=1", in, "-o", path("x.png")}, "--sensy takes no value"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const Result r = render(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.err.startsWith("cindrel-render: ")) << r.err.toStdString();
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(c.says)) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << "a run started: " << r.out.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("x.png")));
+}
+
+// On a terminal (script(1) gives it one) a long render shows a progress line
+// that it rewrites in place and clears at the end; --no-progress keeps it quiet.
+TEST_F(Render, ProgressLineOnATerminalOnly) {
+    const auto onTerminal = [&](const QString& extra) {
+        const QString command = QStringLiteral("%1 --seed 2 --steps 600 --size 960x540 %2 -o %3")
+                                    .arg(QStringLiteral(CINDREL_RENDER), extra, path("long.webp"));
+        QProcess script;
+        script.start("script", {"-qec", command, "/dev/null"});
+        EXPECT_TRUE(script.waitForFinished(120000));
+        EXPECT_EQ(script.exitCode(), 0);
+        return QString::fromUtf8(script.readAllStandardOutput());
+    };
+    const QString shown = onTerminal("");
+    EXPECT_TRUE(shown.contains(QRegularExpression("\\rstep [0-9]+ of 600 \\([0-9]+%\\)"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains("\r\033[K600 steps in ")) << shown.toStdString();
+    EXPECT_FALSE(onTerminal("--no-progress").contains("\rstep "));
+}
+
+TEST_F(Render, HelpDescribesEveryOption) {
+    const Result r = render({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_TRUE(r.out.startsWith("usage: cindrel-render [OPTIONS] [INPUT] -o OUTPUT\n"));
+    for (const char* option : {"--seed", "--steps", "--seconds", "--speed", "--sensy", "--no-sensy", "--crazy",
+                               "--no-crazy", "--every", "--scale", "--crop", "--output"})
+        EXPECT_TRUE(r.out.contains(option)) << option;
+}
+
+}  // namespace
+}  // namespace cindrel
