@@ -7,6 +7,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+
+#include <unistd.h>
 
 #include "platform/memory/memory_platform.h"
 #include "saver/test_hooks.h"
@@ -24,7 +27,8 @@ protected:
         for (const char* name : {"CINDREL_TEST_SEED", "CINDREL_TEST_STEPS", "CINDREL_TEST_DUMP"}) unsetenv(name);
         std::filesystem::remove_all(folder_);
     }
-    std::string folder_ = ::testing::TempDir() + "cindrel-hooks";
+    // One folder a process: CTest runs this fixture's tests side by side.
+    std::string folder_ = ::testing::TempDir() + "cindrel-hooks-" + std::to_string(getpid());
 };
 
 Image desktop() {
