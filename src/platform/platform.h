@@ -35,6 +35,9 @@ public:
     virtual void messageBox(std::string_view text, int style, std::string_view title) = 0;
     // A seed for the random generator, taken from the clock.
     virtual std::uint64_t clockSeed() = 0;
+    // Whether an empty argument text asks for the settings dialog: Windows
+    // runs a saver without one for the Configure command of its menu.
+    virtual bool emptyArgumentConfigures() { return false; }
 };
 
 // The per-user settings store: texts by application, section and key.
@@ -79,6 +82,9 @@ public:
 
 class Form;
 
+// The character code of Enter in a key press.
+constexpr int kEnter = 13;
+
 // What a form's controls report; `control` is a name from the form's table.
 // A form without a handler for an event ignores it.
 class FormEvents {
@@ -86,7 +92,7 @@ public:
     virtual ~FormEvents() = default;
     virtual void click(std::string_view control) = 0;
     virtual void change(std::string_view /*control*/) {}
-    // A character typed while the control has the focus (13 for Enter).
+    // A character typed while the control has the focus (kEnter for Enter).
     virtual void keyPress(std::string_view /*control*/, int /*charCode*/) {}
     virtual void gotFocus(std::string_view /*control*/) {}
 };
@@ -123,9 +129,9 @@ public:
     virtual std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) = 0;
     // Builds a form, hidden, from its table; its events go to `events`.
     virtual std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events) = 0;
-    // The screen's size in twips, for placing forms.
-    virtual int screenWidthTwips() = 0;
-    virtual int screenHeightTwips() = 0;
+    // Where forms are placed: the primary monitor's work area (without the
+    // panels and taskbars), in twips of the desktop's coordinates.
+    virtual Rect workAreaTwips() = 0;
 };
 
 }  // namespace cindrel

@@ -3,7 +3,9 @@
 //
 // Implements Platform from its parts: QtSystem (qt_system.cpp), QtSettingsStore
 // (qt_settings.cpp), the saver window (qt_saver_window.cpp), forms
-// (qt_forms.cpp); the screen's size in twips from its logical DPI.
+// (qt_forms.cpp); the primary screen's work area in twips at its logical DPI;
+// one line on standard error before the first form when no face of the
+// forms' width is installed.
 #include <string>
 
 #include "platform/platform.h"
@@ -21,10 +23,10 @@ public:
     SettingsStore& settings() override { return settings_; }
     std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
     std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events) override;
-    int screenWidthTwips() override;
-    int screenHeightTwips() override;
+    Rect workAreaTwips() override;
 
 private:
+    bool facesChecked_ = false;
     QtSystem system_;
     QtSettingsStore settings_;
 };

@@ -428,7 +428,7 @@ bool Win32Form::handleKey(const MSG& message) {
         const Control* focused = find(GetFocus());
         if (focused && focused->entry->kind == ControlKind::Button) {
             // The focused button sees the Enter as a key press, then is pressed.
-            events_.keyPress(focused->entry->name, 13);
+            events_.keyPress(focused->entry->name, kEnter);
             if (!closed_) press(*focused);
         } else if (const Control* button = withRole(ButtonRole::Default)) {
             press(*button);

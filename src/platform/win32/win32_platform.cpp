@@ -2,7 +2,8 @@
 //  - system: Win32System; settings: RegistrySettings (HKCU\Software\...)
 //  - createSaverWindow: the full-screen popup of win32_saver_window.cpp
 //  - loadForm: a dialog built from the form's table (win32_forms.cpp)
-//  - screen size in twips: the primary screen's pixels at its logical DPI
+//  - work area in twips: the primary monitor's, without the taskbar, in
+//    virtual-screen coordinates at the logical DPI
 #include "win32_platform.h"
 
 #include <commctrl.h>
@@ -25,12 +26,16 @@ std::unique_ptr<Form> Win32Platform::loadForm(const FormTable& table, FormEvents
     return createForm(instance_, forms_, table, events);
 }
 
-int Win32Platform::screenWidthTwips() {
-    return GetSystemMetrics(SM_CXSCREEN) * kTwipsPerInch / logicalDpiX();
-}
-
-int Win32Platform::screenHeightTwips() {
-    return GetSystemMetrics(SM_CYSCREEN) * kTwipsPerInch / logicalDpiY();
+Rect Win32Platform::workAreaTwips() {
+    // The primary monitor is the one holding the virtual screen's origin;
+    // others may lie left of or above it, at negative coordinates.
+    MONITORINFO monitor{};
+    monitor.cbSize = sizeof monitor;
+    RECT work{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
+    if (GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &monitor)) work = monitor.rcWork;
+    const int dpiX = logicalDpiX(), dpiY = logicalDpiY();
+    return {pixelsToTwips(work.left, dpiX), pixelsToTwips(work.top, dpiY), pixelsToTwips(work.right - work.left, dpiX),
+            pixelsToTwips(work.bottom - work.top, dpiY)};
 }
 
 }  // namespace cindrel::win32

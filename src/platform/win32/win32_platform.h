@@ -17,8 +17,7 @@ public:
     SettingsStore& settings() override { return settings_; }
     std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
     std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events) override;
-    int screenWidthTwips() override;
-    int screenHeightTwips() override;
+    Rect workAreaTwips() override;
 
 private:
     HINSTANCE instance_;
