@@ -1,7 +1,8 @@
 // The Windows backend's platform: its parts and factories.
 //  - system: Win32System; settings: RegistrySettings (HKCU\Software\...)
 //  - createSaverWindow: the full-screen popup of win32_saver_window.cpp
-//  - loadForm: a dialog built from the form's table (win32_forms.cpp)
+//  - loadForm: a dialog built from the form's table (win32_forms.cpp), the
+//    first one owned by the window a /c switch named
 //  - work area in twips: the primary monitor's, without the taskbar, in
 //    virtual-screen coordinates at the logical DPI
 #include "win32_platform.h"
@@ -16,6 +17,7 @@ Win32Platform::Win32Platform(HINSTANCE instance) : instance_(instance), system_(
     // The manifest asks for common controls 6; this loads them for the forms.
     INITCOMMONCONTROLSEX controls{sizeof controls, ICC_STANDARD_CLASSES};
     InitCommonControlsEx(&controls);
+    forms_.setCaller(callerWindow(system_.commandLine()));
 }
 
 std::unique_ptr<SaverWindow> Win32Platform::createSaverWindow(SaverInput& input) {
