@@ -6,6 +6,10 @@
 //       prints whether the window of that handle is enabled, and whether it
 //       owns the shown window titled TITLE: "disabled owns", "enabled other",
 //       "enabled none" when no such window is shown;
+//   form_probe place TITLE
+//       prints the number of monitors, the virtual screen ("virtual X Y W H"),
+//       the primary monitor's work area ("primary X Y W H") and the window's
+//       rectangle ("window X Y W H"), in virtual-screen coordinates;
 //   form_probe layout TITLE [DPI]
 //       first sends the window titled TITLE a WM_DPICHANGED to DPI (with no
 //       suggested rectangle: a pointer means nothing in another process), then
@@ -53,6 +57,23 @@ int owner(const char* title, HWND window) {
     return 0;
 }
 
+int place(const char* title) {
+    HWND form = shown(title);
+    if (!form) return 1;
+    MONITORINFO primary{};
+    primary.cbSize = sizeof primary;
+    GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
+    RECT w;
+    GetWindowRect(form, &w);
+    const RECT& a = primary.rcWork;
+    std::printf("monitors %d\nvirtual %d %d %d %d\nprimary %ld %ld %ld %ld\nwindow %ld %ld %ld %ld\n",
+                GetSystemMetrics(SM_CMONITORS), GetSystemMetrics(SM_XVIRTUALSCREEN),
+                GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
+                GetSystemMetrics(SM_CYVIRTUALSCREEN), a.left, a.top, a.right - a.left, a.bottom - a.top, w.left,
+                w.top, w.right - w.left, w.bottom - w.top);
+    return 0;
+}
+
 BOOL CALLBACK collect(HWND child, LPARAM into) {
     reinterpret_cast<std::vector<HWND>*>(into)->push_back(child);
     return TRUE;
@@ -83,8 +104,9 @@ int layout(const char* title, int dpi) {
 int main(int argc, char** argv) {
     if (argc == 2 && std::strcmp(argv[1], "caller") == 0) return caller();
     if (argc == 4 && std::strcmp(argv[1], "owner") == 0) return owner(argv[2], fromText(argv[3]));
+    if (argc == 3 && std::strcmp(argv[1], "place") == 0) return place(argv[2]);
     if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "layout") == 0)
         return layout(argv[2], argc == 4 ? std::atoi(argv[3]) : 0);
-    std::fprintf(stderr, "usage: form_probe caller | owner TITLE HANDLE | layout TITLE [DPI]\n");
+    std::fprintf(stderr, "usage: form_probe caller | owner TITLE HANDLE | place TITLE | layout TITLE [DPI]\n");
     return 2;
 }
