@@ -2,7 +2,8 @@
 # cindrel /c under window managers from Debian, on Xvfb: the title-bar
 # functions each form asks for (Motif hints) and what the window manager then
 # allows (_NET_WM_ALLOWED_ACTIONS), the ball as every form's window icon,
-# Alt+F4 closing only the About dialog, and a click into the speed box
+# a minimise the window manager does anyway undone, Alt+F4 closing only the
+# About dialog, and a click into the speed box
 # followed by a digit storing that digit; before them, the one line on
 # standard error when no font of the dialogs' width is installed.
 #
@@ -30,6 +31,7 @@ expect_window() {
 }
 allowed() { xprop -id "$(window_of "$1")" _NET_WM_ALLOWED_ACTIONS 2>/dev/null | sed 's/.*= //'; }
 managed() { [[ $(allowed "$1") == *_NET_WM_ACTION_MOVE* ]]; }
+normal() { xprop -id "$1" WM_STATE 2>/dev/null | grep -q "window state: Normal" && [[ -n $(window_of "$title") ]]; }
 # running_wm NAME: the window manager that says it runs is that one.
 running_wm() {
     local check
@@ -67,6 +69,13 @@ check_form() {
     fi
     local icon
     icon=$("$ICON" "$(window_of "$title")") || fail "$wm: the icon of '$title': $icon"
+    # Minimised all the same (as the window manager's button would), it comes back.
+    local id
+    id=$(window_of "$title")
+    xdotool windowminimize "$id"
+    sleep 0.3
+    wait_for 100 normal "$id" || fail "$wm: '$title' stayed minimised: $(xprop -id "$id" WM_STATE | tr '\n' ' ')"
+    wait_for 200 has_focus "$title" || fail "$wm: '$title' came back without the focus"
     pass "$wm: '$title' asks for functions $functions, is allowed ${actions//_NET_WM_ACTION_/}, its icon is the ball"
 }
 

@@ -5,7 +5,8 @@
 //   DPI (twips to pixels, 15 twips a pixel at 96 DPI), fixed or resizable,
 //   title-bar buttons as the table says (Qt turns them into the Motif hints'
 //   functions: no close without a control box, no maximise or minimise unless
-//   the table has them); the ball as the window icon, drawn from the sprite
+//   the table has them), and a minimise or maximise the window manager does
+//   anyway is undone; the ball as the window icon, drawn from the sprite
 //   maps; a form kept out of the taskbar is made transient for the modal
 //   window it opens from;
 // - controls: QLabel, QGroupBox (frames hold their controls as children, so
@@ -43,6 +44,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QValidator>
 #include <algorithm>
 #include <limits>
@@ -123,8 +125,25 @@ public:
     explicit FormDialog(QWidget* parent) : QDialog(parent) {}
     QPointer<QPushButton> cancelButton;
     bool closeBox = false;
+    Qt::WindowStates refused;  // what the form has no title-bar button for
 
 protected:
+    void changeEvent(QEvent* event) override {
+        QDialog::changeEvent(event);
+        // Some window managers offer minimise on every window with a title
+        // bar, whatever it asks (openbox does): a modal form minimised leaves
+        // nothing to click, and one kept out of the taskbar nothing to bring
+        // it back by. Undo what the form has no button for, once the window
+        // manager has finished.
+        if (event->type() != QEvent::WindowStateChange || !(windowState() & refused)) return;
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & refused)) return;
+            setWindowState(windowState() & ~refused);
+            show();
+            raise();
+            activateWindow();
+        });
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape) {
             // QDialog would reject; here Esc is the cancel button or nothing.
@@ -204,6 +223,8 @@ QtForm::QtForm(const FormTable& table, FormEvents& events) : table_(table), even
     dialog_->setWindowFlags(flags);
     dialog_->setWindowIcon(ballIcon());
     dialog_->closeBox = table.controlBox;
+    if (!table.minButton) dialog_->refused |= Qt::WindowMinimized;
+    if (!table.maxButton) dialog_->refused |= Qt::WindowMaximized | Qt::WindowFullScreen;
 
     // The style's own light palette, not the desktop's: the tables' colours
     // are drawn against the system colours of a light theme.
