@@ -2,7 +2,9 @@
 # cindrel /c under window managers from Debian, on Xvfb: the title-bar
 # functions each form asks for (Motif hints) and what the window manager then
 # allows (_NET_WM_ALLOWED_ACTIONS), the ball as every form's window icon,
-# a minimise the window manager does anyway undone, Alt+F4 closing only the
+# a minimise the window manager does anyway undone (and a maximise of the
+# resizable Technical Information dialog by a double click on its title
+# bar), Alt+F4 closing only the
 # About dialog, and a click into the speed box
 # followed by a digit storing that digit; before them, the one line on
 # standard error when no font of the dialogs' width is installed.
@@ -45,6 +47,7 @@ motif_functions() {
     (( ${words[0]} & 1 )) || { echo none; return; }
     echo $(( ${words[1]} ))
 }
+size_of() { xwininfo -id "$1" | sed -n 's/.*Width: *//p; s/.*Height: *//p' | paste -sd x; }
 ini() { cat "$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null | tr '\n' ' ' || true; }
 
 # check_form WM TITLE: Motif functions, allowed actions and icon of a shown form.
@@ -115,6 +118,16 @@ for wm in openbox fluxbox; do
     xdotool key Tab Return
     expect_window "Technical Information"
     check_form $wm "Technical Information"
+    # Both maximise on a double click in the title bar, though the form has no
+    # maximise button and asks for none; it comes back to its size.
+    tech=$(window_of "Technical Information")
+    x=$(xwininfo -id "$tech" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$tech" | sed -n 's/.*Absolute upper-left Y: *//p')
+    xdotool mousemove $((x + 100)) $((y - 8)) click --repeat 2 --delay 80 1
+    sleep 0.5
+    wait_for 100 eval '[[ $(size_of "$tech") == "442x173" ]]' ||
+        fail "$wm: Technical Information measures $(size_of "$tech") after a double click on its title bar"
+    xdotool mousemove 1 1
     xdotool key alt+F4
     sleep 0.5
     shown "Technical Information" || fail "$wm: Alt+F4 closed the Technical Information dialog"
