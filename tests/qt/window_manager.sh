@@ -1,11 +1,10 @@
 #!/usr/bin/env bash
 # cindrel /c under window managers from Debian, on Xvfb: the title-bar
 # functions each form asks for (Motif hints) and what the window manager then
-# allows (_NET_WM_ALLOWED_ACTIONS), the ball as every form's window icon,
-# a minimise the window manager does anyway undone (and a maximise of the
-# resizable Technical Information dialog by a double click on its title
-# bar), Alt+F4 closing only the
-# About dialog, and a click into the speed box
+# allows (_NET_WM_ALLOWED_ACTIONS), the ball as every form's window icon, a
+# minimise the window manager does anyway undone (and a maximise of the
+# resizable Technical Information dialog by a double click on its title bar),
+# Alt+F4 closing only the About dialog, and a click into the speed box
 # followed by a digit storing that digit; before them, the one line on
 # standard error when no font of the dialogs' width is installed.
 #
