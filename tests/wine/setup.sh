@@ -141,21 +141,36 @@ expect_exit "/c:1234567 and Esc"
 pass "/c with a handle of no window opens an unowned dialog"
 
 # The forms where their tables put them at the screen's 96 DPI, and again
-# after a WM_DPICHANGED to 144 DPI: 591 x 377 inside, each control re-laid.
+# after a WM_DPICHANGED to 144 DPI: 591 x 377 inside, each control re-laid,
+# and the title's letters (red on the green lblIntro1, id 100) half as tall
+# again, in a font made for the new resolution.
 LAYOUT=${4:?the form_layout tool}
 start_scr /c
 wait_window "Cindrel Setup"
+# title_height: the height of the red letters in lblIntro1 on the screen now.
+title_height() {
+    local x y lx ly lw lh
+    read -r x y < <(win "$FORM_PROBE" place "Cindrel Setup" | tr -d '\r' | sed -n 's/^inner //p')
+    read -r _ lx ly lw lh < <(grep '^100 ' "$work/shown.txt")
+    import -window root "$work/title.png"
+    convert "$work/title.png" -crop "${lw}x$lh+$((x + lx))+$((y + ly))" +repage -fill black +opaque red -trim \
+        -format '%h' info:
+}
 for dpi in 96 144; do
     if [[ $dpi == 96 ]]; then
         win "$FORM_PROBE" layout "Cindrel Setup" | tr -d '\r' >"$work/shown.txt"
     else
         win "$FORM_PROBE" layout "Cindrel Setup" 144 | tr -d '\r' >"$work/shown.txt"
+        sleep 0.5
     fi
     "$LAYOUT" frmCindrelSetup "$dpi" >"$work/expected.txt"
     diff "$work/expected.txt" "$work/shown.txt" >"$work/layout.diff" ||
         fail "at $dpi DPI the setup dialog's layout differs (expected, shown): $(cat "$work/layout.diff")"
+    title[$dpi]=$(title_height)
 done
 [[ $(head -1 "$work/shown.txt") == "client 591 377" ]] || fail "at 144 DPI: $(head -1 "$work/shown.txt")"
+(( title[96] >= 8 && title[144] * 10 >= title[96] * 14 )) ||
+    fail "the title's letters are ${title[96]} pixels tall at 96 DPI and ${title[144]} at 144"
 xdotool key Escape
 expect_exit "Esc after the DPI change"
-pass "the setup dialog as its table says at 96 DPI, and at 144 DPI after WM_DPICHANGED (591 x 377)"
+pass "the setup dialog as its table says at 96 DPI, and at 144 DPI after WM_DPICHANGED (591 x 377, letters ${title[96]} then ${title[144]} pixels tall)"

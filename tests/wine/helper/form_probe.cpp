@@ -8,8 +8,9 @@
 //       "enabled none" when no such window is shown;
 //   form_probe place TITLE
 //       prints the number of monitors, the virtual screen ("virtual X Y W H"),
-//       the primary monitor's work area ("primary X Y W H") and the window's
-//       rectangle ("window X Y W H"), in virtual-screen coordinates;
+//       the primary monitor's work area ("primary X Y W H"), the window's
+//       rectangle ("window X Y W H") and where its inner area starts ("inner
+//       X Y"), in virtual-screen coordinates;
 //   form_probe layout TITLE [DPI]
 //       first sends the window titled TITLE a WM_DPICHANGED to DPI (with no
 //       suggested rectangle: a pointer means nothing in another process), then
@@ -65,12 +66,14 @@ int place(const char* title) {
     GetMonitorInfoA(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &primary);
     RECT w;
     GetWindowRect(form, &w);
+    POINT inner{0, 0};
+    ClientToScreen(form, &inner);
     const RECT& a = primary.rcWork;
-    std::printf("monitors %d\nvirtual %d %d %d %d\nprimary %ld %ld %ld %ld\nwindow %ld %ld %ld %ld\n",
+    std::printf("monitors %d\nvirtual %d %d %d %d\nprimary %ld %ld %ld %ld\nwindow %ld %ld %ld %ld\ninner %ld %ld\n",
                 GetSystemMetrics(SM_CMONITORS), GetSystemMetrics(SM_XVIRTUALSCREEN),
                 GetSystemMetrics(SM_YVIRTUALSCREEN), GetSystemMetrics(SM_CXVIRTUALSCREEN),
                 GetSystemMetrics(SM_CYVIRTUALSCREEN), a.left, a.top, a.right - a.left, a.bottom - a.top, w.left,
-                w.top, w.right - w.left, w.bottom - w.top);
+                w.top, w.right - w.left, w.bottom - w.top, inner.x, inner.y);
     return 0;
 }
 
