@@ -55,6 +55,13 @@ int logicalDpi(int axis) {
 
 constexpr int kFirstControlId = 100;
 
+// A user32 function of a newer Windows than the oldest the program runs on
+// (Windows 7), or null there.
+template <class Function>
+Function newerUser32(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
 struct Control;
 class Win32Form;
 
@@ -158,6 +165,11 @@ Win32Form::Win32Form(HINSTANCE instance, FormStack& forms, const FormTable& tabl
     CreateDialogIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner,
                                dialogProc, reinterpret_cast<LPARAM>(this));
     if (!hwnd_) return;
+    // The form lays itself out again from its table on a DPI change; the
+    // dialog manager's own rescaling (Windows 10 1703 on) would fight it.
+    using DpiBehaviour = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+    if (const auto set = newerUser32<DpiBehaviour>("SetDialogDpiChangeBehavior"))
+        set(hwnd_, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
     SetWindowTextA(hwnd_, std::string(table.caption).c_str());
     // The program's own icon, the ball: the large image for the taskbar and
     // Alt+Tab, the small one drawn for 16 pixels in the title bar.
@@ -190,8 +202,7 @@ SIZE Win32Form::outerSize() const {
     // as thick as the resolution makes them where the system can say so.
     RECT outer{0, 0, twipsToPixels(table_.width, dpiX_), twipsToPixels(table_.height, dpiY_)};
     using ForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
-    const auto forDpi = reinterpret_cast<ForDpi>(
-        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), "AdjustWindowRectExForDpi")));
+    const auto forDpi = newerUser32<ForDpi>("AdjustWindowRectExForDpi");
     if (!forDpi || !forDpi(&outer, style_, FALSE, exStyle_, UINT(dpiY_)))
         AdjustWindowRectEx(&outer, style_, FALSE, exStyle_);
     return {outer.right - outer.left, outer.bottom - outer.top};
