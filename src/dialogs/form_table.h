@@ -20,6 +20,16 @@ constexpr int twipsToPixels(int twips, int dpi) {
     const long long scaled = (long long)twips * dpi;
     return int((scaled + (scaled >= 0 ? kTwipsPerInch / 2 : -kTwipsPerInch / 2)) / kTwipsPerInch);
 }
+// Pixels to twips at a logical resolution, rounded the same way.
+constexpr int pixelsToTwips(int pixels, int dpi) {
+    const long long scaled = (long long)pixels * kTwipsPerInch;
+    const long long half = dpi / 2;
+    return dpi > 0 ? int((scaled + (scaled >= 0 ? half : -half)) / dpi) : 0;
+}
+
+// The face the forms were laid out in. Backends without it choose a face of
+// its width (see the Qt forms), since the texts fill their labels closely.
+inline constexpr std::string_view kFormFace = "MS Sans Serif";
 
 enum class ControlKind { Label, Frame, CheckBox, TextBox, Button };
 enum class Align { Left, Centre };

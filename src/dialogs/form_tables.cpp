@@ -12,14 +12,13 @@ using enum ControlKind;
 
 constexpr Colour kLightGrey = 0x00C0C0C0;
 constexpr Colour kGrey = 0x00808080;
-constexpr Colour kBlack = 0x00000000;
+constexpr Colour kBlackText = 0x00000000;
 constexpr Colour kGreen = 0x0000FF00;
 constexpr Colour kRed = 0x000000FF;
 constexpr Colour kBlue = 0x00FF0000;
 constexpr Colour kYellow = 0x0000FFFF;
 
-constexpr std::string_view kSansSerif = "MS Sans Serif";
-constexpr Font kFormFont = {kSansSerif, 8, false};
+constexpr Font kFormFont = {kFormFace, 8, false};
 
 }  // namespace
 
@@ -28,7 +27,7 @@ namespace {
 constexpr ControlEntry controls[] = {
     {.kind = Label, .name = lblIntro1, .left = 690, .top = 165, .width = 4545, .height = 435,
      .caption = "Cindrel Screen Saver", .back = kGreen, .fore = kRed, .transparent = false, .hasFore = true,
-     .font = {kSansSerif, 13.5, true}, .border = true, .align = Align::Centre},
+     .font = {kFormFace, 13.5, true}, .border = true, .align = Align::Centre},
 
     {.kind = Frame, .name = fraSensy, .left = 540, .top = 690, .width = 4830, .height = 540},
     {.kind = CheckBox, .name = chkSensy, .left = 105, .top = 210, .width = 225, .height = 210,
@@ -84,11 +83,11 @@ namespace {
 constexpr ControlEntry controls[] = {
     {.kind = Label, .name = Label1, .left = 165, .top = 120, .width = 6285, .height = 360,
      .caption = "Cindrel Screen Saver    V7.3", .back = kYellow, .transparent = false,
-     .font = {kSansSerif, 12, true}, .border = true, .align = Align::Centre},
+     .font = {kFormFace, 12, true}, .border = true, .align = Align::Centre},
     {.kind = Label, .name = Label2, .left = 480, .top = 600, .width = 5925, .height = 510,
      .caption = "This Cindrel Screen saver was designed especially for the Windows 32 bit environment. "
                 "The program will run in two modes:-",
-     .fore = kBlack, .hasFore = true},
+     .fore = kBlackText, .hasFore = true},
     {.kind = Label, .name = Label3, .left = 480, .top = 1080, .width = 5925, .height = 690,
      .caption = "The first mode is SensyBall. If this is selected, the Cindrel will move from a random "
                 "starting position at the edge of the screen and move horizontally, vertically or "
@@ -126,7 +125,7 @@ const FormTable frmAbout = {
     .width = 6615,
     .height = 4365,
     .back = kLightGrey,
-    .fore = kBlack,
+    .fore = kBlackText,
     .font = kFormFont,
     .firstFocus = cmdAboutOK,
     .controls = controls,
@@ -158,7 +157,7 @@ const FormTable frmTech = {
     .width = 6630,
     .height = 2595,
     .back = kLightGrey,
-    .fore = kBlack,
+    .fore = kBlackText,
     .font = kFormFont,
     .firstFocus = cmdOk,
     .controls = controls,

@@ -1,9 +1,11 @@
 #pragma once
 // The three dialog forms as data (form_tables.cpp) and the names of their
 // controls, shared by the tables and the handlers so that a name is spelt once.
+#include <memory>
 #include <string_view>
 
 #include "dialogs/form_table.h"
+#include "platform/platform.h"
 
 namespace cindrel {
 
@@ -52,9 +54,27 @@ inline constexpr std::string_view cmdOk = "cmdOk";
 extern const FormTable frmTech;
 }  // namespace tech
 
-// Places a form in the middle of the screen. Integer division, as the forms
-// always have: an odd remainder leaves the form one twip nearer the top left.
+// Places a form in the middle of the primary monitor's work area. Integer
+// division, as the forms always have: an odd remainder leaves the form one
+// twip nearer the top left. A form larger than the area starts at its top
+// left, so that its title bar stays on that monitor.
 void centreOnScreen(Form& form, const FormTable& table, Platform& platform);
+
+// What the three dialogs share: the form built from its table and centred,
+// events to the dialog's handlers, a modal show.
+class Dialog : public FormEvents {
+public:
+    Dialog(const Dialog&) = delete;
+    Dialog& operator=(const Dialog&) = delete;
+    // Returns when the form has been closed.
+    void show() { form_->showModal(); }
+
+protected:
+    Dialog(Platform& platform, const FormTable& table);
+
+    Platform& platform_;
+    std::unique_ptr<Form> form_;
+};
 
 // The About and Technical Information dialogs, each shown modally.
 void showAboutDialog(Platform& platform);

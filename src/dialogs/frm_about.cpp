@@ -1,8 +1,5 @@
 // frmAbout: explains the two pass families and the ash; TechTalk opens frmTech.
-#include <memory>
-
 #include "dialogs/forms.h"
-#include "platform/platform.h"
 
 namespace cindrel {
 
@@ -10,14 +7,9 @@ namespace {
 
 using namespace about;
 
-class AboutDialog final : public FormEvents {
+class AboutDialog final : public Dialog {
 public:
-    explicit AboutDialog(Platform& platform) : platform_(platform) {
-        form_ = platform.loadForm(frmAbout, *this);
-        centreOnScreen(*form_, frmAbout, platform);
-    }
-
-    void show() { form_->showModal(); }
+    explicit AboutDialog(Platform& platform) : Dialog(platform, frmAbout) {}
 
     void click(std::string_view control) override {
         if (control == cmdTech) {
@@ -30,17 +22,10 @@ public:
             form_->close();
         }
     }
-
-private:
-    Platform& platform_;
-    std::unique_ptr<Form> form_;
 };
 
 }  // namespace
 
-void showAboutDialog(Platform& platform) {
-    AboutDialog dialog(platform);
-    dialog.show();
-}
+void showAboutDialog(Platform& platform) { AboutDialog(platform).show(); }
 
 }  // namespace cindrel

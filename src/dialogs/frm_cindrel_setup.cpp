@@ -1,5 +1,4 @@
 // frmCindrelSetup: edits the two pass families and the speed; OK stores them.
-#include <memory>
 #include <string>
 
 #include "dialogs/dialogs.h"
@@ -10,10 +9,6 @@
 #include "product.h"
 
 namespace cindrel {
-
-void centreOnScreen(Form& form, const FormTable& table, Platform& platform) {
-    form.move((platform.screenWidthTwips() - table.width) / 2, (platform.screenHeightTwips() - table.height) / 2);
-}
 
 namespace {
 
@@ -26,14 +21,9 @@ void AutoSelect(Form& form, std::string_view SelObject) {
     form.setSelection(SelObject, 0, int(form.text(SelObject).size()));
 }
 
-class SetupDialog final : public FormEvents {
+class SetupDialog final : public Dialog {
 public:
-    explicit SetupDialog(Platform& platform) : platform_(platform) {
-        form_ = platform.loadForm(frmCindrelSetup, *this);
-        load();
-    }
-
-    void show() { form_->showModal(); }
+    explicit SetupDialog(Platform& platform) : Dialog(platform, frmCindrelSetup) { load(); }
 
     void click(std::string_view control) override {
         if (control == chkSensy || control == chkCrazy) checkBoxClick();
@@ -52,8 +42,8 @@ public:
     }
 
 private:
+    // After the centring the base has done.
     void load() {
-        centreOnScreen(*form_, frmCindrelSetup, platform_);
         SettingsStore& store = platform_.settings();
         const auto box = [&](std::string_view key) {
             // Whatever is stored, the box shows ticked unless it is 0.
@@ -97,7 +87,7 @@ private:
     }
 
     void okKeyPress(int charCode) {
-        if (charCode == 13) return;  // Enter: the button's click does the work
+        if (charCode == kEnter) return;  // Enter: the button's click does the work
         const SettingValue values[] = {
             {keys::kSecondaryCrazy, std::to_string(form_->value(chkCrazy))},
             {keys::kSecondarySensy, std::to_string(form_->value(chkSensy))},
@@ -115,16 +105,10 @@ private:
         platform_.system().messageBox(text, kStyleExclamation, kSetupTitle);
         return false;
     }
-
-    Platform& platform_;
-    std::unique_ptr<Form> form_;
 };
 
 }  // namespace
 
-void showSetupDialog(Platform& platform) {
-    SetupDialog dialog(platform);
-    dialog.show();
-}
+void showSetupDialog(Platform& platform) { SetupDialog(platform).show(); }
 
 }  // namespace cindrel

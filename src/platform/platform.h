@@ -36,6 +36,9 @@ public:
     virtual void messageBox(std::string_view text, int style, std::string_view title) = 0;
     // A seed for the random generator, taken from the clock.
     virtual std::uint64_t clockSeed() = 0;
+    // Whether an empty argument text asks for the settings dialog: Windows
+    // runs a saver without one for the Configure command of its menu.
+    virtual bool emptyArgumentConfigures() { return false; }
 };
 
 // One value to store: a key of the section and its text.
@@ -99,6 +102,9 @@ public:
 
 class Form;
 
+// The character code of Enter in a key press.
+constexpr int kEnter = 13;
+
 // What a form's controls report; `control` is a name from the form's table.
 // A form without a handler for an event ignores it.
 class FormEvents {
@@ -106,7 +112,7 @@ public:
     virtual ~FormEvents() = default;
     virtual void click(std::string_view control) = 0;
     virtual void change(std::string_view /*control*/) {}
-    // A character typed while the control has the focus (13 for Enter).
+    // A character typed while the control has the focus (kEnter for Enter).
     virtual void keyPress(std::string_view /*control*/, int /*charCode*/) {}
     virtual void gotFocus(std::string_view /*control*/) {}
 };
@@ -146,9 +152,9 @@ public:
     // control a call names is checked against the table first: an unknown name
     // or the wrong kind of control throws ControlFault (dialogs/checked_form.h).
     std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events);
-    // The screen's size in twips, for placing forms.
-    virtual int screenWidthTwips() = 0;
-    virtual int screenHeightTwips() = 0;
+    // Where forms are placed: the primary monitor's work area (without the
+    // panels and taskbars), in twips of the desktop's coordinates.
+    virtual Rect workAreaTwips() = 0;
 
 protected:
     // The backend's form for loadForm. It is only ever asked about the table's

@@ -13,7 +13,8 @@
 
 namespace cindrel {
 
-Command parseCommand(std::string_view text) {
+Command parseCommand(std::string_view text, bool emptyConfigures) {
+    if (text.empty()) return emptyConfigures ? Command::Configure : Command::None;
     std::string head(text.substr(0, 2));
     for (char& c : head) c = char(std::toupper(static_cast<unsigned char>(c)));
     if (head == "/P") return Command::Preview;
@@ -33,7 +34,7 @@ int startup(Platform& platform) {
 
     int status = 0;
     SpriteHolder frmPic;
-    const Command command = parseCommand(system.commandLine());
+    const Command command = parseCommand(system.commandLine(), system.emptyArgumentConfigures());
     switch (command) {
         case Command::Password:
             system.messageBox(kPasswordMessage, kStyleInformation, kSetupTitle);

@@ -12,7 +12,9 @@ class Platform;
 enum class Command { Preview, Password, Configure, Run, None };
 
 // Only the first two characters count, in upper case: "/P", "/A", "/C", "/S".
-Command parseCommand(std::string_view argumentText);
+// An empty text is None, or Configure where the platform's convention says
+// so (System::emptyArgumentConfigures).
+Command parseCommand(std::string_view argumentText, bool emptyConfigures = false);
 
 inline constexpr std::string_view kPasswordMessage =
     "Cindrel Screen saver does not have a password facility.";

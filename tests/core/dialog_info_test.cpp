@@ -3,6 +3,7 @@
 // count left as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -74,25 +75,42 @@ TEST(InfoDialogs, TechAnyNumberOfTimesLeavesTheCursorCountAsItWas) {
     }
 }
 
-TEST(InfoDialogs, CentringOnScreensOfOtherSizes) {
+// Centred on the primary monitor's work area, in the desktop's coordinates,
+// whatever lies left of or above that monitor; never starting outside it.
+TEST(InfoDialogs, CentringOnThePrimaryMonitorsWorkArea) {
     const struct {
-        int width, height, dpi;
-        int left, top;  // of the settings dialog
+        Rect area;  // pixels
+        int dpi;
+        int left, top;  // of the settings dialog, twips
     } cases[] = {
-        {1920, 1080, 96, (28800 - 5910) / 2, (16200 - 3765) / 2},
-        {1366, 768, 120, (16392 - 5910) / 2, (9216 - 3765) / 2},
-        {320, 200, 96, -555, (3000 - 3765) / 2},  // smaller than the dialog
+        {{0, 0, 1920, 1080}, 96, (28800 - 5910) / 2, (16200 - 3765) / 2},
+        {{0, 0, 1366, 768}, 120, (16392 - 5910) / 2, (9216 - 3765) / 2},
+        {{0, 0, 320, 200}, 96, 0, 0},  // smaller than the dialog
+        {{1920, 0, 1920, 1040}, 96, 28800 + (28800 - 5910) / 2, (15600 - 3765) / 2},  // primary on the right
+        {{0, 30, 1920, 1050}, 144, (19200 - 5910) / 2, 300 + (10500 - 3765) / 2},    // a panel along the top
+        {{-1280, -1024, 1280, 984}, 96, -19200 + (19200 - 5910) / 2, -15360 + (14760 - 3765) / 2},
+        {{2560, 0, 300, 700}, 96, 38400, (10500 - 3765) / 2},  // too narrow: at its left edge
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.area.x << "," << c.area.y << " " << c.area.width << "x"
+                                        << c.area.height << " at " << c.dpi);
         MemoryPlatform p;
-        p.screenWidthPixels = c.width;
-        p.screenHeightPixels = c.height;
+        p.workAreaPixels = c.area;
         p.dpi = c.dpi;
         p.whileShown["frmCindrelSetup"].push_back([&](MemoryForm& f) {
-            EXPECT_EQ(f.left(), c.left) << c.width;
-            EXPECT_EQ(f.top(), c.top) << c.height;
+            EXPECT_EQ(f.left(), c.left);
+            EXPECT_EQ(f.top(), c.top);
+            f.click(setup::cmdAbout);
+            f.click(setup::cmdCancel);
+        });
+        // The information dialogs go through the same centring.
+        p.whileShown["frmAbout"].push_back([&](MemoryForm& f) {
+            EXPECT_EQ(f.left(), pixelsToTwips(c.area.x, c.dpi) +
+                                    std::max(0, (pixelsToTwips(c.area.width, c.dpi) - 6615) / 2));
+            f.click(about::cmdAboutOK);
         });
         showSetupDialog(p);
+        EXPECT_EQ(p.shownForms.size(), 2u);
     }
 }
 

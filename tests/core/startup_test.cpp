@@ -2,6 +2,10 @@
 // the screen-saver and cursor switches around it.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "dialogs/forms.h"
 #include "platform/memory/memory_platform.h"
 #include "startup/startup.h"
 
@@ -51,6 +55,35 @@ TEST(Startup, DispatchOnTheFirstTwoCharacters) {
             }
             EXPECT_TRUE(p.writes.empty());
         }
+    }
+}
+
+// Where the platform's convention says so (Windows' Configure command), an
+// empty argument text opens the settings dialog as /c does; every other text
+// keeps its meaning, and without that convention an empty text does nothing.
+TEST(Startup, EmptyArgumentTextConfiguresOnlyWhereThePlatformSaysSo) {
+    const struct {
+        const char* arguments;
+        bool emptyConfigures;
+        bool configures;
+    } cases[] = {
+        {"", true, true},      {"", false, false},     {"/c", true, true},   {"/c", false, true},
+        {" ", true, false},    {"\"\"", true, false},  {"-s", true, false},  {"/p 12", true, false},
+        {"c", true, false},    {"/x", true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("\"") + c.arguments + "\", empty configures: " + (c.emptyConfigures ? "yes" : "no"));
+        MemoryPlatform p(Image(64, 48, kWhite));
+        p.arguments = c.arguments;
+        p.emptyConfigures = c.emptyConfigures;
+        p.active = true;
+        p.whileShown["frmCindrelSetup"].push_back([](MemoryForm& f) { f.click(setup::cmdOk); });
+        EXPECT_EQ(startup(p), 0);
+        EXPECT_EQ(p.shownForms, c.configures ? std::vector<std::string>{"frmCindrelSetup"} : std::vector<std::string>{});
+        // OK stores the three settings, and configuring leaves activation as found.
+        EXPECT_EQ(p.writes.size(), c.configures ? 3u : 0u);
+        EXPECT_TRUE(p.active);
+        EXPECT_FALSE(p.saverShown);
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDialog>
 #include <QFile>
 #include <QFontInfo>
@@ -15,6 +16,7 @@
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -198,6 +200,68 @@ TEST(QtForms, FocusKeysClicksAndChangesReachTheHandlers) {
                               "focus cmdOk", "focus cmdAbout", "focus txtSpeed", "change txtSpeed"}));
 }
 
+// The speed box is one line, as a Windows edit control: a pasted text keeps
+// the first line of what was pasted and what stood after the cursor, and the
+// change runs once for a paste.
+TEST(QtForms, PastingIntoTheSpeedBoxKeepsOneLine) {
+    const struct {
+        const char* text;
+        int selStart, selLength;
+        const char* clipboard;
+        const char* expected;
+    } cases[] = {
+        {"1", 0, 1, "3\n4", "3"},     {"12", 1, 0, "3\r\n4", "132"}, {"7", 1, 0, "\n9", "7"},
+        {"5", 0, 1, "8", "8"},        {"", 0, 0, "\r", ""},          {"29", 0, 0, "6\n\n\n", "629"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.text) + " + " + c.clipboard);
+        Recorder events;
+        const auto form = loadForm(setup::frmCindrelSetup, events);
+        form->setText("txtSpeed", c.text);
+        auto& box = static_cast<QLineEdit&>(control(*dialogOf(setup::frmCindrelSetup), "txtSpeed"));
+        box.setSelection(c.selStart, c.selLength);
+        if (c.selLength == 0) box.setCursorPosition(c.selStart);
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(c.clipboard));
+        events.log.clear();
+        QTest::keyClick(&box, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(form->text("txtSpeed"), c.expected);
+        // Once for a paste that changed the text; never twice for one paste.
+        EXPECT_LE(events.log.size(), 1u);
+        if (std::string_view(c.expected) != c.text) {
+            EXPECT_EQ(events.log.size(), 1u);
+        }
+    }
+}
+
+// Arrow keys leave the focus where it is, as in a Windows dialog whose
+// controls are each a group of their own.
+TEST(QtForms, ArrowKeysDoNotMoveTheFocus) {
+    Recorder events;
+    const auto form = loadForm(setup::frmCindrelSetup, events);
+    QStringList seen;
+    QObject steps;
+    testing::whenShown(
+        "frmCindrelSetup",
+        [&](QWidget& dialog) {
+            for (int tabs = 0; tabs < 5; ++tabs) {  // chkSensy, chkCrazy, cmdCancel, cmdOk, cmdAbout
+                for (const int key : {Qt::Key_Right, Qt::Key_Down, Qt::Key_Left, Qt::Key_Up}) {
+                    press(dialog, key);
+                    seen << focused();
+                }
+                press(dialog, Qt::Key_Tab);
+            }
+            form->close();
+        },
+        [] { ADD_FAILURE() << "timed out"; }, &steps);
+    testing::closeModalWindowsAfter(10000, &steps, [] { ADD_FAILURE() << "still open"; });
+    form->showModal();
+    QStringList expected;
+    for (const char* name : {"chkSensy", "chkCrazy", "cmdCancel", "cmdOk", "cmdAbout"})
+        for (int i = 0; i < 4; ++i) expected << name;
+    EXPECT_EQ(seen, expected);
+    EXPECT_EQ(std::count(events.log.begin(), events.log.end(), "click chkSensy"), 0) << "an arrow ticked a box";
+}
+
 // The settings dialog on the Linux platform, with its INI files in a fresh folder.
 class SetupOnQt : public ::testing::Test {
 protected:
@@ -259,6 +323,26 @@ TEST_F(SetupOnQt, TabOrderTypingAndEnterStoreTheSettings) {
     EXPECT_EQ(typedSpeed, "1");
     EXPECT_EQ(ini("vbCheck"), "[Startup]\nColorA=0\nColorB=1\nColorE=7");
     EXPECT_EQ(ini("Cindrel"), "(none)");
+}
+
+// A click into the speed box gives it the focus with its text selected, so a
+// digit typed next replaces it; a second click then places the cursor.
+TEST_F(SetupOnQt, AClickIntoTheSpeedBoxSelectsItsTextSoADigitReplacesIt) {
+    QString afterClick, afterSecondClick;
+    when("frmCindrelSetup", [&](QWidget& form) {
+        auto& box = static_cast<QLineEdit&>(control(form, "txtSpeed"));
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(2, box.height() / 2));
+        afterClick = box.selectedText();
+        type(form, "5");
+        QTest::mouseClick(&box, Qt::LeftButton, {}, QPoint(box.width() - 2, box.height() / 2));
+        afterSecondClick = box.selectedText();
+        type(form, "x");
+        press(form, Qt::Key_Return);
+    });
+    run();
+    EXPECT_EQ(afterClick, "1");
+    EXPECT_EQ(afterSecondClick, "");
+    EXPECT_EQ(ini("vbCheck"), "[Startup]\nColorA=1\nColorB=1\nColorE=5x");
 }
 
 TEST_F(SetupOnQt, WaysOutThatStoreOnlyTheSecondaryPairOrNothing) {

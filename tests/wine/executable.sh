@@ -21,15 +21,21 @@ done
 pass "imports only Windows' DLLs: ${dlls[*]}"
 
 "$WINDRES" -i "$SCR" -O rc -o "$work/resources.rc" || fail "$WINDRES could not read the resources"
+# The Screen Saver Settings list shows string 1; the file's properties show the
+# version information, whose description is for a user to read.
 grep -q '^  1, "Cindrel"$' "$work/resources.rc" || fail "string 1 is not \"Cindrel\""
-grep -q 'VALUE "FileDescription", "SCRNSAVE:Cindrel"' "$work/resources.rc" ||
-    fail "the version information lacks the title \"SCRNSAVE:Cindrel\""
+for field in 'ProductName", "Cindrel"' 'FileDescription", "Cindrel screen saver"' \
+    'InternalName", "SCRNSAVE:Cindrel"' 'LegalCopyright", "Copyright (C) [0-9]\{4\} [^"]\+"' \
+    'FileVersion", "[0-9]\+\.[0-9]\+"' 'ProductVersion", "[0-9]\+\.[0-9]\+"'; do
+    grep -q "VALUE \"$field\$" "$work/resources.rc" ||
+        fail "the version information lacks $field: $(grep VALUE "$work/resources.rc" | tr -s ' ')"
+done
 grep -q '^1 24 /\* RT_MANIFEST \*/' "$work/resources.rc" || fail "no manifest"
 # The manifest is stored as its text.
 grep -qa '<dpiAwareness[^>]*>PerMonitorV2' "$SCR" || fail "the manifest does not ask for per-monitor DPI awareness"
 grep -qa 'name="Microsoft.Windows.Common-Controls" version="6.0.0.0"' "$SCR" ||
     fail "the manifest does not ask for common controls 6"
-pass "string 1 \"Cindrel\", version information \"SCRNSAVE:Cindrel\", manifest"
+pass "string 1 \"Cindrel\", version information with product, description, copyright and version, manifest"
 
 # Icon 1 at every size Windows asks for, as Windows loads it: the ball drawn
 # from its maps, clear where the mask is clear. The build writes what each size

@@ -92,3 +92,85 @@ xdotool key Tab Tab Tab Tab Return
 expect_closed 1 "Enter on OK"
 [[ $(setting vbCheck ColorE) == 1 ]] || fail "12 typed over a stored 5 left ColorE=$(setting vbCheck ColorE)"
 pass "Shift+Tab from the SensyBall box reaches the speed box; 12 becomes 1; four Tabs on, Enter on OK stores"
+
+# No argument at all: Windows' Configure command. The dialog opens as for /c,
+# and OK stores.
+clear_settings
+set_active 1
+start_scr
+wait_window "Cindrel Setup"
+xdotool key Tab Tab Tab Tab Tab
+xdotool type 4
+xdotool key Return
+expect_closed 1 "no argument, a speed and Enter"
+[[ $(setting vbCheck ColorE) == 4 && $(setting vbCheck ColorA) == 1 ]] ||
+    fail "no argument and OK stored ColorE=$(setting vbCheck ColorE) ColorA=$(setting vbCheck ColorA)"
+pass "no argument opens the settings dialog, and OK stores ColorE=4"
+
+# /c:HWND and /c HWND: that window owns the dialog and is disabled while it
+# is open, enabled again once it has closed. A handle of no window gives an
+# unowned dialog.
+FORM_PROBE=$TOOLS/form_probe.exe
+wine "$FORM_PROBE" caller >"$work/caller.out" 2>/dev/null &
+started+=("$!")
+wait_for 400 grep -q '^[0-9][0-9]*' "$work/caller.out" || fail "the caller window did not come up"
+caller=$(head -1 "$work/caller.out" | tr -d '\r')
+owner_state() { win "$FORM_PROBE" owner "Cindrel Setup" "$caller" | tr -d '\r'; }
+for switch in "/c:$caller" "/c $caller" "/C:$caller"; do
+    clear_settings
+    start_scr $switch  # "/c HWND" as two words, as Windows writes it
+    wait_window "Cindrel Setup"
+    [[ $(owner_state) == "disabled owns" ]] || fail "$switch: the caller is \"$(owner_state)\""
+    xdotool key alt+a
+    wait_window "About Cindrel"
+    [[ $(owner_state) == "disabled owns" ]] || fail "$switch, with About open: the caller is \"$(owner_state)\""
+    xdotool key Return
+    wait_for 400 gone "About Cindrel" || fail "$switch: About did not close"
+    wait_window "Cindrel Setup"
+    xdotool key Escape
+    expect_exit "$switch and Esc"
+    [[ $(owner_state) == "enabled none" ]] || fail "$switch: after the dialog the caller is \"$(owner_state)\""
+    pass "$switch: the caller owns the dialog, is disabled while it is open and enabled after"
+done
+clear_settings
+start_scr /c:1234567
+wait_window "Cindrel Setup"
+[[ $(owner_state) == "enabled other" ]] || fail "/c with a handle of no window: the caller is \"$(owner_state)\""
+xdotool key Escape
+expect_exit "/c:1234567 and Esc"
+pass "/c with a handle of no window opens an unowned dialog"
+
+# The forms where their tables put them at the screen's 96 DPI, and again
+# after a WM_DPICHANGED to 144 DPI: 591 x 377 inside, each control re-laid,
+# and the title's letters (red on the green lblIntro1, id 100) half as tall
+# again, in a font made for the new resolution.
+LAYOUT=${4:?the form_layout tool}
+start_scr /c
+wait_window "Cindrel Setup"
+# title_height: the height of the red letters in lblIntro1 on the screen now.
+title_height() {
+    local x y lx ly lw lh
+    read -r x y < <(win "$FORM_PROBE" place "Cindrel Setup" | tr -d '\r' | sed -n 's/^inner //p')
+    read -r _ lx ly lw lh < <(grep '^100 ' "$work/shown.txt")
+    import -window root "$work/title.png"
+    convert "$work/title.png" -crop "${lw}x$lh+$((x + lx))+$((y + ly))" +repage -fill black +opaque red -trim \
+        -format '%h' info:
+}
+for dpi in 96 144; do
+    if [[ $dpi == 96 ]]; then
+        win "$FORM_PROBE" layout "Cindrel Setup" | tr -d '\r' >"$work/shown.txt"
+    else
+        win "$FORM_PROBE" layout "Cindrel Setup" 144 | tr -d '\r' >"$work/shown.txt"
+        sleep 0.5
+    fi
+    "$LAYOUT" frmCindrelSetup "$dpi" >"$work/expected.txt"
+    diff "$work/expected.txt" "$work/shown.txt" >"$work/layout.diff" ||
+        fail "at $dpi DPI the setup dialog's layout differs (expected, shown): $(cat "$work/layout.diff")"
+    title[$dpi]=$(title_height)
+done
+[[ $(head -1 "$work/shown.txt") == "client 591 377" ]] || fail "at 144 DPI: $(head -1 "$work/shown.txt")"
+(( title[96] >= 8 && title[144] * 10 >= title[96] * 14 )) ||
+    fail "the title's letters are ${title[96]} pixels tall at 96 DPI and ${title[144]} at 144"
+xdotool key Escape
+expect_exit "Esc after the DPI change"
+pass "the setup dialog as its table says at 96 DPI, and at 144 DPI after WM_DPICHANGED (591 x 377, letters ${title[96]} then ${title[144]} pixels tall)"

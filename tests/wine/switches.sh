@@ -1,12 +1,12 @@
 #!/usr/bin/env bash
-# The switches that show no saver: /p 123, -s, an empty argument and none at
-# all end at once; /a shows the message box "Cindrel Setup", Return closes it
+# The switches that show no saver: /p 123, -s and an empty quoted argument end
+# at once (no argument at all opens the settings dialog: setup.sh); /a shows the message box "Cindrel Setup", Return closes it
 # and the process ends. Each leaves screen-saver activation as it found it.
 source "$(dirname "$0")/lib.sh" "$@"
 start_session
 
 for found in 1 0; do
-    for args in "/p 123" "-s" "''" ""; do
+    for args in "/p 123" "-s" "''"; do
         set_active "$found"
         eval "start_scr $args"
         expect_exit "CINDREL.SCR $args"

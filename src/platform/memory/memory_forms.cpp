@@ -156,7 +156,7 @@ void MemoryForm::pressEnter() {
     if (!open_) return;
     if (!focus_.empty() && control(focus_).entry->kind == ControlKind::Button) {
         const std::string button = focus_;
-        events_.keyPress(button, 13);
+        events_.keyPress(button, kEnter);
         if (open_ && usable(control(button))) events_.click(button);
         return;
     }

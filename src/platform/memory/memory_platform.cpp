@@ -65,6 +65,11 @@ std::unique_ptr<SaverWindow> MemoryPlatform::createSaverWindow(SaverInput& input
     return std::make_unique<MemorySaverWindow>(*this, input);
 }
 
+Rect MemoryPlatform::workAreaTwips() {
+    const Rect& a = workAreaPixels;
+    return {pixelsToTwips(a.x, dpi), pixelsToTwips(a.y, dpi), pixelsToTwips(a.width, dpi), pixelsToTwips(a.height, dpi)};
+}
+
 void MemoryPlatform::setScreenSaveActive(bool on) {
     active = on;
     activeCalls.push_back(on);

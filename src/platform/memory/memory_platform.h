@@ -48,9 +48,10 @@ public:
     bool anotherSaverShowing = false;   // so no saver window can be created
     std::optional<std::pair<int, int>> pointer = std::pair{100, 100};  // reported when the saver window shows
     std::vector<ScriptedInput> script;
-    long long yieldLimit = 50'000'000;  // an end is asked then, so a test without a stop still ends
+    long long yieldLimit = 50'000'000;  // a key is delivered then, so a test without a stop still ends
+    bool emptyConfigures = false;       // the platform's rule for an empty argument text
     int dpi = 96;
-    int screenWidthPixels = 1024, screenHeightPixels = 768;  // for placing forms
+    Rect workAreaPixels{0, 0, 1024, 768};  // the primary monitor's, for placing forms
     Image desktop;
 
     // The next puts fail, one reason each, and store nothing, as a full disk or
@@ -87,8 +88,7 @@ public:
     System& system() override { return *this; }
     SettingsStore& settings() override { return *this; }
     std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
-    int screenWidthTwips() override { return screenWidthPixels * kTwipsPerInch / dpi; }
-    int screenHeightTwips() override { return screenHeightPixels * kTwipsPerInch / dpi; }
+    Rect workAreaTwips() override;
 
     // System
     std::string commandLine() override { return arguments; }
@@ -98,6 +98,7 @@ public:
     void beep() override { ++beeps; }
     void messageBox(std::string_view text, int style, std::string_view title) override;
     std::uint64_t clockSeed() override { return seed; }
+    bool emptyArgumentConfigures() override { return emptyConfigures; }
 
     // SettingsStore
     std::string get(std::string_view application, std::string_view section, std::string_view key,

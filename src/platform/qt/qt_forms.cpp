@@ -3,12 +3,20 @@
 // Implements:
 // - the window: a QDialog of the table's inner size at the screen's logical
 //   DPI (twips to pixels, 15 twips a pixel at 96 DPI), fixed or resizable,
-//   title-bar buttons as the table says; a form kept out of the taskbar is
-//   made transient for the modal window it opens from;
+//   title-bar buttons as the table says (Qt turns them into the Motif hints'
+//   functions: no close without a control box, no maximise or minimise unless
+//   the table has them), and a minimise or maximise the window manager does
+//   anyway is undone; the ball as the window icon, drawn from the sprite
+//   maps; a form kept out of the taskbar is made transient for the modal
+//   window it opens from;
 // - controls: QLabel, QGroupBox (frames hold their controls as children, so
 //   places are relative to the frame), QCheckBox, QLineEdit, QPushButton, with
-//   the table's colours, fonts ("MS Sans Serif" falls back to a sans-serif of
+//   the table's colours, fonts (the old face falls back to a sans-serif of
 //   like width, then the system's), borders, alignment and tab order;
+// - the text box is single-line, as a Windows edit control: a pasted or
+//   dropped text keeps only its first line; a click that gives it the focus
+//   leaves the selection its focus handling made;
+// - arrow keys do not move the focus between buttons, as in a Windows dialog;
 // - keys: Enter presses the focused button, else the default one; Esc presses
 //   the cancel button, or does nothing on a form without one; a form without
 //   a control box ignores the window manager's close;
@@ -24,14 +32,20 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QFocusEvent>
+#include <QFontDatabase>
 #include <QGroupBox>
+#include <QIcon>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
+#include <QValidator>
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -39,10 +53,17 @@
 #include <vector>
 
 #include "qt_text.h"
+#include "saver/sprites.h"
 
 namespace cindrel::qt {
 
 namespace {
+
+// Faces of the old face's width, tried in this order where it is missing.
+const QStringList& formFaceFallbacks() {
+    static const QStringList faces{"Microsoft Sans Serif", "Liberation Sans", "Arimo", "Arial", "Nimbus Sans"};
+    return faces;
+}
 
 QColor toQColor(Colour c) { return QColor(redOf(c), greenOf(c), blueOf(c)); }
 
@@ -51,8 +72,7 @@ QFont toQFont(const Font& font, const Font& formFont) {
     QStringList families{toQString(face)};
     // The layout is in fixed twips: where the old face is missing, a face of
     // about its width keeps the texts inside their labels.
-    if (face == "MS Sans Serif")
-        families << "Microsoft Sans Serif" << "Liberation Sans" << "Arimo" << "Arial" << "Nimbus Sans";
+    if (face == kFormFace) families << formFaceFallbacks();
     QFont f;
     f.setFamilies(families);
     f.setStyleHint(QFont::SansSerif);
@@ -66,13 +86,63 @@ Qt::CheckState checkState(int value) {
     return value == 0 ? Qt::Unchecked : value == 2 ? Qt::PartiallyChecked : Qt::Checked;
 }
 
+// The ball as a window icon: opaque where its mask is, clear elsewhere; at
+// its own 20 pixels and doubled, so that panels need not blur it.
+QIcon ballIcon() {
+    const Image ball = imageFromMap(kBallMap, ballColour);
+    const Image mask = imageFromMap(kMaskMap, maskColour);
+    QImage image(ball.width(), ball.height(), QImage::Format_ARGB32);
+    for (int y = 0; y < ball.height(); ++y)
+        for (int x = 0; x < ball.width(); ++x)
+            image.setPixel(x, y, mask.at(x, y) == kBlack ? ball.at(x, y) : 0u);
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(image));
+    icon.addPixmap(QPixmap::fromImage(image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    return icon;
+}
+
+// A single-line box: a text with a line break in it can only have been pasted
+// or dropped just now, and ends at the cursor. Keep the inserted text's first
+// line, as a Windows edit control does, and what stood after the cursor.
+class SingleLine final : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& text, int& cursor) const override {
+        qsizetype cut = 0;
+        while (cut < text.size() && text[cut] != u'\n' && text[cut] != u'\r') ++cut;
+        if (cut < text.size()) {
+            const qsizetype end = std::max<qsizetype>(cursor, cut);
+            text.remove(cut, end - cut);
+            cursor = int(cut);
+        }
+        return Acceptable;
+    }
+};
+
 class FormDialog final : public QDialog {
 public:
     explicit FormDialog(QWidget* parent) : QDialog(parent) {}
     QPointer<QPushButton> cancelButton;
     bool closeBox = false;
+    Qt::WindowStates refused;  // what the form has no title-bar button for
 
 protected:
+    void changeEvent(QEvent* event) override {
+        QDialog::changeEvent(event);
+        // Some window managers offer minimise on every window with a title
+        // bar, whatever it asks (openbox does): a modal form minimised leaves
+        // nothing to click, and one kept out of the taskbar nothing to bring
+        // it back by. Undo what the form has no button for, once the window
+        // manager has finished.
+        if (event->type() != QEvent::WindowStateChange || !(windowState() & refused)) return;
+        QTimer::singleShot(0, this, [this] {
+            if (!(windowState() & refused)) return;
+            setWindowState(windowState() & ~refused);
+            show();
+            raise();
+            activateWindow();
+        });
+    }
     void keyPressEvent(QKeyEvent* event) override {
         if (event->key() == Qt::Key_Escape) {
             // QDialog would reject; here Esc is the cancel button or nothing.
@@ -127,14 +197,15 @@ private:
     std::map<std::string, QWidget*, std::less<>> widgets_;
     std::map<const QObject*, std::string_view> names_;
     std::string lastFocus_;
+    QPointer<QWidget> focusedByPress_;  // a text box the mouse press under way gave the focus to
     bool live_ = false;    // events go to the handlers only once the form is built
     bool closed_ = false;  // since the last showModal
 };
 
 QtForm::QtForm(const FormTable& table, FormEvents& events) : table_(table), events_(events) {
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        dpiX_ = std::max(1, qRound(screen->logicalDotsPerInchX()));
-        dpiY_ = std::max(1, qRound(screen->logicalDotsPerInchY()));
+        dpiX_ = formDpi(screen->logicalDotsPerInchX());
+        dpiY_ = formDpi(screen->logicalDotsPerInchY());
     }
     // Kept out of the taskbar by belonging to the window it opens from.
     QWidget* owner = table.showInTaskbar ? nullptr : QApplication::activeModalWidget();
@@ -146,7 +217,10 @@ QtForm::QtForm(const FormTable& table, FormEvents& events) : table_(table), even
     if (table.minButton) flags |= Qt::WindowMinimizeButtonHint;
     if (table.maxButton) flags |= Qt::WindowMaximizeButtonHint;
     dialog_->setWindowFlags(flags);
+    dialog_->setWindowIcon(ballIcon());
     dialog_->closeBox = table.controlBox;
+    if (!table.minButton) dialog_->refused |= Qt::WindowMinimized;
+    if (!table.maxButton) dialog_->refused |= Qt::WindowMaximized | Qt::WindowFullScreen;
 
     // The style's own light palette, not the desktop's: the tables' colours
     // are drawn against the system colours of a light theme.
@@ -225,6 +299,7 @@ QWidget* QtForm::build(const ControlEntry& c, QWidget* parent) {
         case ControlKind::TextBox: {
             auto* edit = new QLineEdit(toQString(c.caption), parent);
             edit->setMaxLength(std::numeric_limits<int>::max());  // no limit of its own
+            edit->setValidator(new SingleLine(edit));
             edit->setAlignment((c.align == Align::Centre ? Qt::AlignHCenter : Qt::AlignLeft) | Qt::AlignVCenter);
             return edit;
         }
@@ -262,23 +337,49 @@ bool QtForm::eventFilter(QObject* watched, QEvent* event) {
     const auto it = names_.find(watched);
     if (it == names_.end()) return false;
     const std::string_view name = it->second;
+    auto* widget = static_cast<QWidget*>(watched);
     if (event->type() == QEvent::FocusIn) {
         // Only when the focus moves to it: coming back from another window is no new focus.
         if (lastFocus_ != name) {
             lastFocus_ = std::string(name);
             events_.gotFocus(name);
+            // Qt gives the focus before it delivers the press, and the line
+            // edit's press would then drop the selection the handler made.
+            if (static_cast<QFocusEvent*>(event)->reason() == Qt::MouseFocusReason && qobject_cast<QLineEdit*>(widget))
+                focusedByPress_ = widget;
         }
         return false;
     }
+    if (focusedByPress_ == widget) {
+        // That press, and what the button does until it is released, would
+        // place the cursor or drag a new selection: the click only focuses.
+        switch (event->type()) {
+            case QEvent::MouseButtonPress:
+            case QEvent::MouseButtonDblClick:
+            case QEvent::MouseMove: return true;
+            case QEvent::MouseButtonRelease: focusedByPress_ = nullptr; return true;
+            case QEvent::FocusOut: focusedByPress_ = nullptr; return false;
+            default: break;
+        }
+    }
     if (event->type() != QEvent::KeyPress) return false;
-    if (!qobject_cast<QAbstractButton*>(static_cast<QWidget*>(watched))) return false;
+    if (!qobject_cast<QAbstractButton*>(widget)) return false;
     const auto* key = static_cast<QKeyEvent*>(event);
+    // Qt's buttons pass the focus on with the arrow keys; a Windows dialog
+    // whose controls are each a group of their own does not.
+    switch (key->key()) {
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down: return true;
+        default: break;
+    }
     // Tab moves on and Esc cancels; a key with Alt is a menu or access key.
     if (key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab || key->key() == Qt::Key_Escape ||
         (key->modifiers() & Qt::AltModifier))
         return false;
     int code = 0;
-    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = 13;
+    if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) code = kEnter;
     else if (!key->text().isEmpty()) code = key->text().at(0).unicode();
     else return false;
     events_.keyPress(name, code);
@@ -358,6 +459,16 @@ void QtForm::close() {
 
 std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events) {
     return std::make_unique<QtForm>(table, events);
+}
+
+int formDpi(double logicalDpi) { return std::max(1, qRound(logicalDpi)); }
+
+bool formFaceInstalled() {
+    const QStringList installed = QFontDatabase::families();
+    if (installed.contains(toQString(kFormFace), Qt::CaseInsensitive)) return true;
+    for (const QString& face : formFaceFallbacks())
+        if (installed.contains(face, Qt::CaseInsensitive)) return true;
+    return false;
 }
 
 }  // namespace cindrel::qt

@@ -8,4 +8,10 @@ namespace cindrel::qt {
 
 std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events);
 
+// The forms' resolution from a screen's logical DPI: whole dots an inch.
+int formDpi(double logicalDpi);
+
+// Whether the old face or one of its width is installed.
+bool formFaceInstalled();
+
 }  // namespace cindrel::qt

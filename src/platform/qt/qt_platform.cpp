@@ -2,21 +2,13 @@
 
 #include <QGuiApplication>
 #include <QScreen>
-#include <cmath>
+#include <cstdio>
 
 #include "qt_forms.h"
 #include "qt_saver_window.h"
 #include "x11_hack_window.h"
 
 namespace cindrel::qt {
-
-namespace {
-
-int toTwips(int pixels, qreal dpi) {
-    return int(std::lround(pixels * qreal(kTwipsPerInch) / (dpi > 0 ? dpi : 96)));
-}
-
-}  // namespace
 
 QtPlatform::QtPlatform(std::string arguments)
     : system_(std::move(arguments)), saverClaim_(QGuiApplication::platformName() == QLatin1String("xcb")) {}
@@ -31,17 +23,25 @@ std::unique_ptr<SaverWindow> QtPlatform::createSaverWindow(SaverInput& input) {
 }
 
 std::unique_ptr<Form> QtPlatform::buildForm(const FormTable& table, FormEvents& events) {
+    if (!facesChecked_) {
+        facesChecked_ = true;
+        // Without a face of the old one's width the texts are clipped or
+        // overlap; say once what mends it.
+        if (!formFaceInstalled())
+            std::fprintf(stderr, "cindrel: no font of the dialogs' width is installed; install fonts-liberation\n");
+    }
     return cindrel::qt::loadForm(table, events);
 }
 
-int QtPlatform::screenWidthTwips() {
+Rect QtPlatform::workAreaTwips() {
     const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? toTwips(screen->geometry().width(), screen->logicalDotsPerInchX()) : 0;
-}
-
-int QtPlatform::screenHeightTwips() {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    return screen ? toTwips(screen->geometry().height(), screen->logicalDotsPerInchY()) : 0;
+    if (!screen) return {};
+    // Qt's coordinates: device-independent pixels of the whole desktop, in
+    // which the primary monitor need not start at the origin.
+    const QRect area = screen->availableGeometry();
+    const int dpiX = formDpi(screen->logicalDotsPerInchX()), dpiY = formDpi(screen->logicalDotsPerInchY());
+    return {pixelsToTwips(area.x(), dpiX), pixelsToTwips(area.y(), dpiY), pixelsToTwips(area.width(), dpiX),
+            pixelsToTwips(area.height(), dpiY)};
 }
 
 }  // namespace cindrel::qt

@@ -3,9 +3,10 @@
 //
 // Implements Platform from its parts: QtSystem (qt_system.cpp), QtSettingsStore
 // (qt_settings.cpp), the saver window (qt_saver_window.cpp, or for a hack
-// x11_hack_window.cpp), forms (qt_forms.cpp); the screen's size in twips from
-// its logical DPI; no saver window of its own while another saver shows on the
-// display (X11SaverClaim).
+// x11_hack_window.cpp), forms (qt_forms.cpp); the primary screen's work area
+// in twips at its logical DPI; no saver window of its own while another saver
+// shows on the display (X11SaverClaim); one line on standard error before the
+// first form when no face of the forms' width is installed.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,11 +28,11 @@ public:
     System& system() override { return system_; }
     SettingsStore& settings() override { return settings_; }
     std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
-    int screenWidthTwips() override;
-    int screenHeightTwips() override;
+    Rect workAreaTwips() override;
 
 private:
     std::unique_ptr<Form> buildForm(const FormTable& table, FormEvents& events) override;
+    bool facesChecked_ = false;
 
     QtSystem system_;
     QtSettingsStore settings_;

@@ -4,7 +4,10 @@
 //    twips at the screen's logical DPI (the table gives the inner area);
 //    caption, close box only with a control box, minimise and maximise boxes as
 //    the table says, resizable frame when sizable, in the taskbar only when the
-//    table says
+//    table says; owned by the caller's window when /c named one; the icon
+//    resource's large and small (16 px) images in the title bar
+//  - DPI: on WM_DPICHANGED the form and every control are laid out again from
+//    their twips at the new resolution, with fonts made for it
 //  - controls: STATIC (labels), BUTTON (push buttons, check boxes, group boxes
 //    for frames) and EDIT, all children of the form at their frame's offset;
 //    tab stops in tab order, frames beneath what they hold
@@ -26,6 +29,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 namespace cindrel::win32 {
 
@@ -50,6 +54,13 @@ int logicalDpi(int axis) {
 }
 
 constexpr int kFirstControlId = 100;
+
+// A user32 function of a newer Windows than the oldest the program runs on
+// (Windows 7), or null there.
+template <class Function>
+Function newerUser32(const char* name) {
+    return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
 
 struct Control;
 class Win32Form;
@@ -91,7 +102,14 @@ private:
     void focus(HWND control);
 
     void createControls(HINSTANCE instance);
+    std::vector<const ControlEntry*> frames(const ControlEntry& control) const;
     POINT origin(const ControlEntry& control) const;
+    RECT pixels(int left, int top, int width, int height) const;
+    void place(const Control& control);
+    SIZE outerSize() const;
+    // Sizes the window so that its inner area is the table's; moves it to `at` if given.
+    void fitToTable(const POINT* at);
+    void changeDpi(int dpiX, int dpiY, const RECT* suggested);
     HFONT font(const Font& wanted);
     Control* find(std::string_view name);
     Control* find(HWND hwnd);
@@ -102,6 +120,7 @@ private:
     FormEvents& events_;
     FormStack& forms_;
     HWND hwnd_ = nullptr;
+    DWORD style_ = 0, exStyle_ = 0;
     int dpiX_, dpiY_;
     HBRUSH back_;
     std::vector<Control> controls_;
@@ -128,35 +147,97 @@ Win32Form::Win32Form(HINSTANCE instance, FormStack& forms, const FormTable& tabl
       back_(CreateSolidBrush(table.back)) {
     // No WS_CLIPCHILDREN: a group box paints only its line and caption, and the
     // form paints what lies inside it.
-    DWORD style = WS_POPUP | WS_CAPTION;
-    if (table.controlBox) style |= WS_SYSMENU;
-    if (table.minButton) style |= WS_MINIMIZEBOX;
-    if (table.maxButton) style |= WS_MAXIMIZEBOX;
-    if (table.border == FormBorder::Sizable) style |= WS_THICKFRAME;
-    const DWORD exStyle = table.showInTaskbar ? WS_EX_APPWINDOW : 0;
+    style_ = WS_POPUP | WS_CAPTION;
+    if (table.controlBox) style_ |= WS_SYSMENU;
+    if (table.minButton) style_ |= WS_MINIMIZEBOX;
+    if (table.maxButton) style_ |= WS_MAXIMIZEBOX;
+    if (table.border == FormBorder::Sizable) style_ |= WS_THICKFRAME;
+    exStyle_ = table.showInTaskbar ? WS_EX_APPWINDOW : 0;
     // DLGTEMPLATE with no controls, then empty menu, class and title.
-    std::vector<WORD> tmpl = {LOWORD(style), HIWORD(style), LOWORD(exStyle), HIWORD(exStyle),
+    std::vector<WORD> tmpl = {LOWORD(style_), HIWORD(style_), LOWORD(exStyle_), HIWORD(exStyle_),
                               0, 0, 0, 0, 0, 0, 0, 0};
-    // An owned window stays above its owner and out of the taskbar.
+    // An owned window stays above its owner and out of the taskbar; the
+    // caller's window, when it named one, owns the first form and is
+    // disabled while that is shown.
     HWND owner = forms_.top();
+    if (!owner) owner = forms_.caller();
     if (!owner && !table.showInTaskbar) owner = forms_.hiddenOwner(instance);
     CreateDialogIndirectParamA(instance, reinterpret_cast<LPCDLGTEMPLATEA>(tmpl.data()), owner,
                                dialogProc, reinterpret_cast<LPARAM>(this));
     if (!hwnd_) return;
+    // The form lays itself out again from its table on a DPI change; the
+    // dialog manager's own rescaling (Windows 10 1703 on) would fight it.
+    using DpiBehaviour = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+    if (const auto set = newerUser32<DpiBehaviour>("SetDialogDpiChangeBehavior"))
+        set(hwnd_, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
     SetWindowTextA(hwnd_, std::string(table.caption).c_str());
-    // The program's own icon, the ball, in the title bar and the taskbar.
-    // The small one is the icon's own 16-pixel image, not the large one shrunk.
-    if (HICON icon = LoadIconA(instance, MAKEINTRESOURCEA(1))) SendMessageA(hwnd_, WM_SETICON, ICON_BIG, LPARAM(icon));
-    if (HANDLE smallIcon = LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(SM_CXSMICON),
-                                      GetSystemMetrics(SM_CYSMICON), LR_SHARED))
-        SendMessageA(hwnd_, WM_SETICON, ICON_SMALL, LPARAM(smallIcon));
+    // The program's own icon, the ball: the large image for the taskbar and
+    // Alt+Tab, the small one drawn for 16 pixels in the title bar.
+    for (const auto& [which, cx, cy] : {std::tuple{ICON_BIG, SM_CXICON, SM_CYICON},
+                                        std::tuple{ICON_SMALL, SM_CXSMICON, SM_CYSMICON}})
+        if (HANDLE icon = LoadImageA(instance, MAKEINTRESOURCEA(1), IMAGE_ICON, GetSystemMetrics(cx),
+                                     GetSystemMetrics(cy), LR_SHARED))
+            SendMessageA(hwnd_, WM_SETICON, WPARAM(which), LPARAM(icon));
     SendMessageA(hwnd_, WM_SETFONT, WPARAM(font(table.font)), FALSE);
-    // The table gives the inner area; the window adds its title bar and border.
-    RECT outer{0, 0, twipsToPixels(table.width, dpiX_), twipsToPixels(table.height, dpiY_)};
-    AdjustWindowRectEx(&outer, style, FALSE, exStyle);
-    SetWindowPos(hwnd_, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    fitToTable(nullptr);
     createControls(instance);
+}
+
+void Win32Form::fitToTable(const POINT* at) {
+    const UINT flags = SWP_NOZORDER | SWP_NOACTIVATE | (at ? 0 : SWP_NOMOVE);
+    const SIZE outer = outerSize();
+    SetWindowPos(hwnd_, nullptr, at ? at->x : 0, at ? at->y : 0, outer.cx, outer.cy, flags);
+    // The frame drawn can differ from the one computed for the resolution
+    // (Wine keeps its frames at the system's): measure the inner area, mend.
+    RECT client{};
+    GetClientRect(hwnd_, &client);
+    const int dx = twipsToPixels(table_.width, dpiX_) - client.right;
+    const int dy = twipsToPixels(table_.height, dpiY_) - client.bottom;
+    if (dx != 0 || dy != 0)
+        SetWindowPos(hwnd_, nullptr, 0, 0, outer.cx + dx, outer.cy + dy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+SIZE Win32Form::outerSize() const {
+    // The table gives the inner area; the window adds its title bar and border,
+    // as thick as the resolution makes them where the system can say so.
+    RECT outer{0, 0, twipsToPixels(table_.width, dpiX_), twipsToPixels(table_.height, dpiY_)};
+    using ForDpi = BOOL(WINAPI*)(LPRECT, DWORD, BOOL, DWORD, UINT);
+    const auto forDpi = newerUser32<ForDpi>("AdjustWindowRectExForDpi");
+    if (!forDpi || !forDpi(&outer, style_, FALSE, exStyle_, UINT(dpiY_)))
+        AdjustWindowRectEx(&outer, style_, FALSE, exStyle_);
+    return {outer.right - outer.left, outer.bottom - outer.top};
+}
+
+RECT Win32Form::pixels(int left, int top, int width, int height) const {
+    return {twipsToPixels(left, dpiX_), twipsToPixels(top, dpiY_), twipsToPixels(width, dpiX_),
+            twipsToPixels(height, dpiY_)};
+}
+
+void Win32Form::place(const Control& c) {
+    const POINT at = origin(*c.entry);
+    const RECT r = pixels(at.x, at.y, c.entry->width, c.entry->height);
+    SetWindowPos(c.hwnd, nullptr, r.left, r.top, r.right, r.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Win32Form::changeDpi(int dpiX, int dpiY, const RECT* suggested) {
+    dpiX_ = dpiX > 0 ? dpiX : 96;
+    dpiY_ = dpiY > 0 ? dpiY : 96;
+    // New fonts first, the old ones deleted only once no control holds them.
+    std::vector<CachedFont> old;
+    old.swap(fonts_);
+    SendMessageA(hwnd_, WM_SETFONT, WPARAM(font(table_.font)), FALSE);
+    for (const Control& c : controls_) {
+        if (!c.hwnd) continue;
+        SendMessageA(c.hwnd, WM_SETFONT, WPARAM(font(c.entry->font)), FALSE);
+        place(c);
+    }
+    for (CachedFont& f : old) DeleteObject(f.font);
+    // Where the system suggests, or where the form is now.
+    RECT now{};
+    GetWindowRect(hwnd_, &now);
+    const POINT at = suggested ? POINT{suggested->left, suggested->top} : POINT{now.left, now.top};
+    fitToTable(&at);
+    InvalidateRect(hwnd_, nullptr, TRUE);
 }
 
 Win32Form::~Win32Form() {
@@ -167,17 +248,25 @@ Win32Form::~Win32Form() {
     DeleteObject(back_);
 }
 
-POINT Win32Form::origin(const ControlEntry& control) const {
-    // A control sits inside its frame, and the frame perhaps inside another.
-    POINT at{control.left, control.top};
-    std::string_view container = control.container;
-    for (std::size_t depth = 0; !container.empty() && depth < table_.controls.size(); ++depth) {
+std::vector<const ControlEntry*> Win32Form::frames(const ControlEntry& control) const {
+    // A control sits inside its frame, and the frame perhaps inside another;
+    // a name the table lacks ends the chain, and so does a loop.
+    std::vector<const ControlEntry*> chain;
+    for (std::string_view in = control.container; !in.empty() && chain.size() < table_.controls.size();) {
         const auto frame = std::find_if(table_.controls.begin(), table_.controls.end(),
-                                        [&](const ControlEntry& c) { return c.name == container; });
+                                        [&](const ControlEntry& c) { return c.name == in; });
         if (frame == table_.controls.end()) break;
+        chain.push_back(&*frame);
+        in = frame->container;
+    }
+    return chain;
+}
+
+POINT Win32Form::origin(const ControlEntry& control) const {
+    POINT at{control.left, control.top};
+    for (const ControlEntry* frame : frames(control)) {
         at.x += frame->left;
         at.y += frame->top;
-        container = frame->container;
     }
     return at;
 }
@@ -190,16 +279,7 @@ void Win32Form::createControls(HINSTANCE instance) {
     // with the innermost above the ones holding them. Among the rest a later
     // control lies above an earlier one, as the forms draw them: a label that
     // reaches into the next one's rectangle must not cut off its top.
-    const auto depth = [&](const ControlEntry& c) {
-        int d = 0;
-        for (std::string_view in = c.container; !in.empty() && d < int(count); ++d) {
-            const auto up = std::find_if(table_.controls.begin(), table_.controls.end(),
-                                         [&](const ControlEntry& x) { return x.name == in; });
-            if (up == table_.controls.end()) break;
-            in = up->container;
-        }
-        return d;
-    };
+    const auto depth = [&](const ControlEntry& c) { return int(frames(c).size()); };
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = i;
     const auto rank = [&](std::size_t i) {
@@ -242,10 +322,9 @@ void Win32Form::createControls(HINSTANCE instance) {
                 break;
         }
         const POINT at = origin(s);
-        c.hwnd = CreateWindowExA(exStyle, cls, std::string(s.caption).c_str(), style,
-                                 twipsToPixels(at.x, dpiX_), twipsToPixels(at.y, dpiY_),
-                                 twipsToPixels(s.width, dpiX_), twipsToPixels(s.height, dpiY_),
-                                 hwnd_, reinterpret_cast<HMENU>(INT_PTR(c.id)), instance, nullptr);
+        const RECT r = pixels(at.x, at.y, s.width, s.height);
+        c.hwnd = CreateWindowExA(exStyle, cls, std::string(s.caption).c_str(), style, r.left, r.top, r.right,
+                                 r.bottom, hwnd_, reinterpret_cast<HMENU>(INT_PTR(c.id)), instance, nullptr);
         if (!c.hwnd) continue;
         SetWindowPos(c.hwnd, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
         SendMessageA(c.hwnd, WM_SETFONT, WPARAM(font(s.font)), FALSE);
@@ -422,7 +501,7 @@ bool Win32Form::handleKey(const MSG& message) {
         const Control* focused = find(GetFocus());
         if (focused && focused->entry->kind == ControlKind::Button) {
             // The focused button sees the Enter as a key press, then is pressed.
-            events_.keyPress(focused->entry->name, 13);
+            events_.keyPress(focused->entry->name, kEnter);
             if (!closed_) press(*focused);
         } else if (const Control* button = withRole(ButtonRole::Default)) {
             press(*button);
@@ -479,6 +558,9 @@ INT_PTR Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
         case WM_CLOSE:
             // Only a form with a control box has a close box to close it by.
             if (table_.controlBox) close();
+            return TRUE;
+        case WM_DPICHANGED:
+            changeDpi(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
             return TRUE;
     }
     return FALSE;

@@ -24,10 +24,15 @@ public:
     void pop() { modal_.pop_back(); }
     // A hidden window that owns forms kept out of the taskbar when no form is up.
     HWND hiddenOwner(HINSTANCE instance);
+    // The window of the program that asked for the settings dialog (/c:HWND),
+    // or null: it owns the first form.
+    HWND caller() const { return caller_; }
+    void setCaller(HWND window) { caller_ = window; }
 
 private:
     std::vector<HWND> modal_;
     HWND hiddenOwner_ = nullptr;
+    HWND caller_ = nullptr;
 };
 
 // The screen's logical resolution, in pixels an inch.

@@ -16,8 +16,7 @@ public:
     System& system() override { return system_; }
     SettingsStore& settings() override { return settings_; }
     std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
-    int screenWidthTwips() override;
-    int screenHeightTwips() override;
+    Rect workAreaTwips() override;
 
 private:
     std::unique_ptr<Form> buildForm(const FormTable& table, FormEvents& events) override;

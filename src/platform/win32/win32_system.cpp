@@ -1,5 +1,7 @@
 // System on Win32.
-//  - commandLine: GetCommandLineA after the program's name, quoted or not
+//  - commandLine: GetCommandLineA after the program's name, quoted or not;
+//    an empty one asks for the settings dialog (emptyArgumentConfigures)
+//  - callerWindow: the handle after /c, when it names a window
 //  - screenSaveActive / setScreenSaveActive: SystemParametersInfoA
 //    SPI_GETSCREENSAVEACTIVE / SPI_SETSCREENSAVEACTIVE (17, 0 or 1, NULL, 0),
 //    each switch read back so that it reaches the display at once
@@ -8,6 +10,7 @@
 //  - clockSeed: the system time in 100 ns units
 #include "win32_system.h"
 
+#include <cstdint>
 #include <string>
 
 #include "win32_forms.h"
@@ -25,6 +28,21 @@ std::string argumentText(const char* line) {
     }
     while (*p == ' ' || *p == '\t') ++p;
     return p;
+}
+
+HWND callerWindow(std::string_view text) {
+    if (text.size() < 2 || text[0] != '/' || (text[1] != 'c' && text[1] != 'C')) return nullptr;
+    std::size_t at = 2;
+    if (at < text.size() && (text[at] == ':' || text[at] == ' ')) ++at;
+    std::uint64_t handle = 0;
+    const std::size_t first = at;
+    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
+        if (handle > (UINT64_MAX - 9) / 10) return nullptr;  // no handle is that long
+        handle = handle * 10 + std::uint64_t(text[at] - '0');
+    }
+    if (at == first || handle == 0) return nullptr;
+    const HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle));
+    return IsWindow(window) ? window : nullptr;
 }
 
 std::string Win32System::commandLine() { return argumentText(GetCommandLineA()); }

@@ -21,6 +21,8 @@ public:
     void beep() override;
     void messageBox(std::string_view text, int style, std::string_view title) override;
     std::uint64_t clockSeed() override;
+    // Windows runs a saver without an argument for the Configure command.
+    bool emptyArgumentConfigures() override { return true; }
 
 private:
     const FormStack& forms_;
@@ -29,5 +31,10 @@ private:
 // The argument text of a command line: what follows the program's name (quoted
 // or not) and the blanks after it.
 std::string argumentText(const char* commandLine);
+
+// The window named by a configure switch, "/c:HWND" or "/c HWND" (a decimal
+// handle, as Windows writes it), when it is a window; null for every other
+// switch and for a handle of no window.
+HWND callerWindow(std::string_view argumentText);
 
 }  // namespace cindrel::win32
