@@ -28,7 +28,6 @@ expect_save_refused() {
 }
 
 # kind | make it at $ini | what test -? says it still is
-# kind | make it at $ini | what test -? says it still is
 cases=("FIFO|mkfifo \"\$ini\"|-p" "folder|mkdir \"\$ini\"|-d")
 # make_path CASE: a fresh config folder with the case's kind at $ini.
 make_path() {
