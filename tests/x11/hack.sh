@@ -2,13 +2,12 @@
 # Hack mode, with a window of the test's own in the daemon's place. The preview
 # path draws only inside its window, the full-screen picture left on it scaled
 # down, and what another window uncovers is drawn again; a window without a
-# picture gets its own contents. Input does not end a
-# hack; SIGTERM, SIGINT and SIGHUP end it with status 0 and leave the window as
-# it was; it also ends when its window is destroyed. Its options win over the
-# stored settings. Two monitors' windows get
-# a hack each, each drawing its own picture. A plain --root draws the desktop
-# on the root window. Grabs, the cursor and the server's screen-saver
-# timeout stay the daemon's.
+# picture gets its own contents. Input does not end a hack; SIGTERM, SIGINT and
+# SIGHUP end it with status 0 and leave the window as it was; it also ends when
+# its window is destroyed. Its options win over the stored settings. Two
+# monitors' windows get a hack each, each drawing its own picture. A plain
+# --root draws the desktop on the root window. Grabs, the cursor and the
+# server's screen-saver timeout stay the daemon's.
 source "$(dirname "$0")/lib.sh" "$@"
 HOST=${3:?usage: hack.sh cindrel x11_probe hack_host}
 
