@@ -2,12 +2,12 @@
 # Hack mode, with a window of the test's own in the daemon's place. The preview
 # path draws only inside its window, the full-screen picture left on it scaled
 # down, and what another window uncovers is drawn again; a window without a
-# picture gets its own contents. Input does not end a
-# hack; SIGTERM, SIGINT and SIGHUP end it with status 0 and leave the window as
-# it was; it also ends when its window is destroyed. Two monitors' windows get
-# a hack each, each drawing its own picture. A plain --root draws the desktop
-# on the root window. Grabs, the cursor and the server's screen-saver
-# timeout stay the daemon's.
+# picture gets its own contents. Input does not end a hack; SIGTERM, SIGINT and
+# SIGHUP end it with status 0 and leave the window as it was; it also ends when
+# its window is destroyed. Its options win over the stored settings. Two
+# monitors' windows get a hack each, each drawing its own picture. A plain
+# --root draws the desktop on the root window. Grabs, the cursor and the
+# server's screen-saver timeout stay the daemon's.
 source "$(dirname "$0")/lib.sh" "$@"
 HOST=${3:?usage: hack.sh cindrel x11_probe hack_host}
 
@@ -148,6 +148,44 @@ wait_exit 3
 [[ $status == 0 ]] || fail "after its window was destroyed: status $status: $(cat "$work/cindrel.log")"
 exec 7>&-
 pass "it ends with status 0 when its window is destroyed"
+
+# Options win over the stored settings (CrazyBall only, speed 9 here): with
+# --sensy --no-crazy --speed 1 the ball enters from an edge of the window and
+# creeps a pixel a step, at most 60 steps a second.
+start_host 50 60 400 300 screenshot
+settings ColorA=0 ColorB=1 ColorE=9
+shot "$work/host.rgb"
+start_cindrel --window-id "$window" --sensy --no-crazy --speed 1
+# changed_box SHOT: the box of what differs from the scaled picture in the window, as X0 Y0 X1 Y1.
+changed_box() {
+    inside "$1" "$work/box-in.rgb"
+    convert -size "${host[2]}x${host[3]}" -depth 8 "rgb:$work/box-in.rgb" "rgb:$work/scaled.rgb" \
+        -compose difference -composite -threshold 10% -format '%@' info: |
+        awk -F'[x+]' '{ print $3, $4, $3 + $1 - 1, $4 + $2 - 1 }'
+}
+# At least a ball's worth: the picture alone differs nowhere. $t0: when the shot began.
+ball_shown() {
+    t0=$(date +%s%N)
+    shot "$work/one.rgb" && read -r x0 y0 x1 y1 < <(changed_box "$work/one.rgb") &&
+        ((x1 - x0 >= 10 && y1 - y0 >= 10 && x1 - x0 < host[2] - 1))
+}
+drawn_since "$work/host.rgb"
+wait_for 200 ball_shown || fail "no ball drawn with the options: $(cat "$work/cindrel.log")"
+((x0 < 40 || y0 < 40 || x1 > host[2] - 40 || y1 > host[3] - 40)) ||
+    fail "the first ball ($x0,$y0 to $x1,$y1) is not at an edge: not a straight pass"
+sleep 0.5
+shot "$work/two.rgb"
+elapsed_ms=$((($(date +%s%N) - t0) / 1000000))
+read -r x0 y0 x1 y1 < <(changed_box "$work/two.rgb")
+# Ball, smear and ash: the ball's 20 pixels, a pixel of smear either side, a pixel a step.
+reach=$((elapsed_ms * 60 / 1000 * 3 / 2 + 40))
+((x1 - x0 < reach && y1 - y0 < reach)) ||
+    fail "the ball went $((x1 - x0)) x $((y1 - y0)) pixels in $elapsed_ms ms: not speed 1"
+pass "options over the stored settings: a straight pass from an edge at speed 1 ($((x1 - x0)) x $((y1 - y0)) pixels in $elapsed_ms ms)"
+kill -s TERM "$cindrel_pid"
+wait_exit 3
+exec 7>&-
+settings ColorA=1 ColorB=0 ColorE=9
 
 # Without a picture on it, the window's own contents: here black.
 start_host 600 400 200 150

@@ -3,7 +3,8 @@
 # hacks for root), with "cindrel --root" its only hack: -activate shows the
 # desktop with the ball moving and smearing on it, drawn by one hack process
 # into the daemon's own window, with the server's screen-saver timeout as the
-# daemon set it; -deactivate ends the hack within a second.
+# daemon set it; -deactivate ends the hack within a second. The preview of
+# xscreensaver-settings runs it in its small box, the desktop scaled down there.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_xvfb
@@ -64,4 +65,35 @@ gone() { ! running "$pid"; }
 as_user xscreensaver-command -deactivate >/dev/null
 wait_for 20 gone || fail "the hack still runs a second after -deactivate"
 pass "-deactivate ends the hack within a second"
+
+as_user xscreensaver-settings >"$work/settings.log" 2>&1 &
+started+=($!)
+# The hack the daemon ran may linger a moment as a zombie: look for the preview's.
+preview_pid() {
+    local p
+    for p in $(pgrep -u "$test_user" -x cindrel); do
+        grep -qa -e --window-id "/proc/$p/cmdline" 2>/dev/null && echo "$p" && return 0
+    done
+    return 1
+}
+wait_for 400 preview_pid >/dev/null || fail "the settings program started no preview: $(cat "$work/settings.log")"
+pid=$(preview_pid)
+arguments=$(tr '\0' ' ' <"/proc/$pid/cmdline")
+window=$(tr '\0' '\n' <"/proc/$pid/cmdline" | tail -n1)
+[[ $arguments == *" --root --window-id 0x"* && $window == 0x* ]] || fail "the preview runs: $arguments"
+read -r x y width height < <(xwininfo -id "$window" |
+    awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF } /Width/ { w = $NF } /Height/ { h = $NF }
+         END { print x, y, w, h }')
+((width * height < WIDTH * HEIGHT / 4)) || fail "the preview box is ${width}x$height"
+convert "$work/picture.png" -resize "${width}x${height}!" -depth 8 "rgb:$work/scaled.rgb"
+preview_drawn() {
+    shot "$work/now.rgb"
+    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -crop "${width}x${height}+$x+$y" +repage \
+        -depth 8 "rgb:$work/box.rgb"
+    off=$(compare -metric AE -fuzz 6% -size "${width}x${height}" -depth 8 "rgb:$work/box.rgb" "rgb:$work/scaled.rgb" \
+        null: 2>&1 || true)
+    ((off < width * height / 20))
+}
+wait_for 200 preview_drawn || fail "the preview box is not the desktop scaled down: $off pixels off"
+pass "xscreensaver-settings previews it in its ${width}x$height box, the desktop scaled down ($off pixels off)"
 as_user xscreensaver-command -exit >/dev/null 2>&1 || true
