@@ -1,115 +1,188 @@
 #include "qt_saver_window.h"
 
+#include <xcb/xcb.h>
+
+#include <QBackingStore>
 #include <QCoreApplication>
 #include <QCursor>
+#include <QExposeEvent>
 #include <QGuiApplication>
 #include <QImage>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEvent>
 #include <QPainter>
-#include <QPixmap>
 #include <QScreen>
 #include <QThread>
-#include <QWidget>
+#include <QTimer>
 #include <QWindow>
+#include <chrono>
 #include <cmath>
-#include <deque>
+#include <cstdlib>
+#include <functional>
 
 #ifdef CINDREL_STATS
-#include <chrono>
 #include <cstdio>
 #endif
 
+#include "platform/frame_pacer.h"
+#include "platform/input_queue.h"
 #include "product.h"
 #include "qt_termination.h"
-#include "platform/frame_pacer.h"
 #include "xcb_presenter.h"
 
 namespace cindrel::qt {
 
 namespace {
 
-struct InputEvent {
-    enum class Kind { Key, Click, Move };
-    Kind kind;
-    int x = 0, y = 0;  // in the back image's pixels
-};
+xcb_connection_t* qtConnection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
 
-// The widget only records input; the saver window hands it on during yield.
-class Surface final : public QWidget {
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// The window only records input; the saver window hands it on during yield.
+// A plain QWindow: no widget backing store, so nothing but the back image is
+// ever drawn in it and no second full-screen buffer is held.
+class Surface final : public QWindow {
 public:
-    Surface(const QImage& image, std::deque<InputEvent>& queue) : image_(image), queue_(queue) {
-        setWindowFlags(Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
-                       Qt::WindowStaysOnTopHint);
-        setWindowTitle(QString::fromUtf8(kProductName.data(), qsizetype(kProductName.size())));
-        // Every pixel comes from the back image: no background fill before a paint.
-        setAttribute(Qt::WA_OpaquePaintEvent);
-        setAttribute(Qt::WA_NoSystemBackground);
-        setMouseTracking(true);
-        setFocusPolicy(Qt::StrongFocus);
+    explicit Surface(InputQueue& queue) : queue_(queue) {
+        setFlags(Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
+                 Qt::WindowStaysOnTopHint);
+        setTitle(QString::fromUtf8(kProductName.data(), qsizetype(kProductName.size())));
+        setSurfaceType(QSurface::RasterSurface);
     }
 
-    qreal ratio = 1;  // device pixels per logical pixel
+    std::function<void()> onExpose;
 
     void queueMove(QPointF logical) {
-        queue_.push_back({InputEvent::Kind::Move, int(std::lround(logical.x() * ratio)),
-                          int(std::lround(logical.y() * ratio))});
+        const qreal ratio = devicePixelRatio();
+        queue_.push({InputEvent::Kind::Move, int(std::lround(logical.x() * ratio)),
+                     int(std::lround(logical.y() * ratio))});
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override {
-        QPainter painter(this);
-        const QRect r = event->rect();
-        painter.drawImage(QRectF(r), image_, QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio));
+    void exposeEvent(QExposeEvent*) override {
+        if (isExposed() && onExpose) onExpose();
     }
-    void keyPressEvent(QKeyEvent*) override { queue_.push_back({InputEvent::Kind::Key}); }
-    void mousePressEvent(QMouseEvent*) override { queue_.push_back({InputEvent::Kind::Click}); }
+    void keyPressEvent(QKeyEvent*) override { queue_.push({InputEvent::Kind::Key}); }
+    void mousePressEvent(QMouseEvent*) override { queue_.push({InputEvent::Kind::Click}); }
     void mouseMoveEvent(QMouseEvent* event) override { queueMove(event->position()); }
 
 private:
-    const QImage& image_;
-    std::deque<InputEvent>& queue_;
+    InputQueue& queue_;
+};
+
+// The pacer's wait: Qt's event loop itself, woken by the deadline's timer, by
+// X input (Qt's reader thread wakes it) and by a termination signal (the
+// watcher's notifier on the signal pipe), so nothing waits past any of them.
+class EventWait final : public FramePacer::Waiter {
+public:
+    explicit EventWait(const InputQueue& queue) : queue_(queue) {
+        timer_.setTimerType(Qt::PreciseTimer);
+        timer_.setSingleShot(true);
+    }
+
+    bool waited = false;
+
+    FramePacer::Time now() override { return std::chrono::steady_clock::now().time_since_epoch(); }
+
+    bool waitUntil(FramePacer::Time deadline) override {
+        waited = true;
+        const auto remaining = std::chrono::ceil<std::chrono::milliseconds>(deadline - now());
+        timer_.start(std::max<int>(0, int(remaining.count())));
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        timer_.stop();
+        return !queue_.empty() || terminationRequested();
+    }
+
+private:
+    const InputQueue& queue_;
+    QTimer timer_;
 };
 
 class QtSaverWindow final : public SaverWindow {
 public:
-    explicit QtSaverWindow(SaverInput& input)
-        : input_(input),
-          screen_(QGuiApplication::primaryScreen()),
-          pacer_(screen_ ? screen_->refreshRate() : 0),
-          surface_(image_, queue_) {}
+    explicit QtSaverWindow(SaverInput& input) : input_(input), surface_(queue_), wait_(queue_) {
+        surface_.onExpose = [this] { exposed(); };
+    }
 
     ~QtSaverWindow() override {
-        surface_.releaseKeyboard();
-        surface_.releaseMouse();
+        surface_.setKeyboardGrabEnabled(false);
+        surface_.setMouseGrabEnabled(false);
         surface_.hide();
+        // Frees the shared segment after a round trip, so the unmap has reached the server.
+        presenter_.reset();
 #ifdef CINDREL_STATS
-        if (presents_ > 1) {
+        if (presents_ > 0) {
             const double seconds = std::chrono::duration<double>(lastPresent_ - firstPresent_).count();
-            std::fprintf(stderr, "cindrel: %lld presents in %.3f s: %.2f per second\n", presents_, seconds,
-                         double(presents_ - 1) / seconds);
+            std::fprintf(stderr,
+                         "cindrel: %lld presents in %.3f s: %.2f per second; largest present %lld pixels; "
+                         "first picture at %lld ns, first present at %lld ns (CLOCK_REALTIME)\n",
+                         presents_, seconds, presents_ > 1 ? double(presents_ - 1) / seconds : 0.0,
+                         largestPresent_, firstPicture_, firstPresentRealtime_);
         }
 #endif
     }
 
     void coverScreen() override {
-        const QRect geometry = screen_ ? screen_->geometry() : QRect(0, 0, 640, 480);
-        surface_.ratio = screen_ ? screen_->devicePixelRatio() : 1;
+        if (xcb_connection_t* c = qtConnection()) {
+            surface_.create();
+            const auto window = xcb_window_t(surface_.winId());
+            // The root window's area: every monitor, in device pixels.
+            const Reply<xcb_get_geometry_reply_t> own(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr),
+                                                      &std::free);
+            const Reply<xcb_get_geometry_reply_t> root(
+                own ? xcb_get_geometry_reply(c, xcb_get_geometry(c, own->root), nullptr) : nullptr, &std::free);
+            if (root) {
+                const int width = root->width, height = root->height;
+                const qreal ratio = surface_.devicePixelRatio();
+                surface_.setGeometry(QRect(0, 0, int(std::ceil(width / ratio)), int(std::ceil(height / ratio))));
+                // Qt's logical size can round; the X window is exactly the root's pixels.
+                const std::uint32_t geometry[] = {0, 0, std::uint32_t(width), std::uint32_t(height)};
+                xcb_configure_window(c, window,
+                                     XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y | XCB_CONFIG_WINDOW_WIDTH |
+                                         XCB_CONFIG_WINDOW_HEIGHT,
+                                     geometry);
+                // Nothing is drawn when the window maps: it shows what was there until the first put.
+                const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
+                xcb_change_window_attributes(c, window, XCB_CW_BACK_PIXMAP, &none);
+                presenter_ = std::make_unique<XcbPresenter>(c, window, width, height);
+                if (presenter_->usable()) {
+                    connection_ = c;
+                    Image& image = presenter_->image();
+                    back_ = Image::view(image.row(0), image.width(), image.height(), image.stride());
+                    return;
+                }
+                presenter_.reset();
+            }
+        }
+        // Without X (Qt's offscreen platform) or with a pixel layout of another
+        // kind: a QImage, painted through Qt.
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect geometry = screen ? screen->virtualGeometry() : QRect(0, 0, 640, 480);
         surface_.setGeometry(geometry);
-        const QSize pixels(int(std::lround(geometry.width() * surface_.ratio)),
-                           int(std::lround(geometry.height() * surface_.ratio)));
-        image_ = QImage(pixels, QImage::Format_RGB32);
+        const qreal ratio = surface_.devicePixelRatio();
+        image_ = QImage(int(std::lround(geometry.width() * ratio)), int(std::lround(geometry.height() * ratio)),
+                        QImage::Format_RGB32);
         image_.fill(Qt::black);
         back_ = Image::view(reinterpret_cast<Pixel*>(image_.bits()), image_.width(), image_.height(),
                             int(image_.bytesPerLine() / 4));
+        store_ = std::make_unique<QBackingStore>(&surface_);
     }
 
     Image& backImage() override { return back_; }
 
     void snapshotDesktop() override {
-        if (!screen_) return;
-        QImage shot = screen_->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
+        if (presenter_) {
+            presenter_->snapshot(0, 0);
+            return;
+        }
+        QScreen* screen = QGuiApplication::primaryScreen();
+        if (!screen) return;
+        QImage shot = screen->grabWindow(0).toImage().convertToFormat(QImage::Format_RGB32);
         const Image desktop = Image::view(reinterpret_cast<Pixel*>(shot.bits()), shot.width(), shot.height(),
                                           int(shot.bytesPerLine() / 4));
         copy(back_, 0, 0, back_.width(), back_.height(), desktop, 0, 0, Rule::Copy);
@@ -117,77 +190,126 @@ public:
 
     void show() override {
         surface_.show();
+        if (presenter_) {
+            // The first picture: one put from the back image's own memory,
+            // ordered after the map on the same connection; the map's own
+            // expose then has nothing left to show.
+            skipExpose_ = true;
+            const Rect whole{0, 0, back_.width(), back_.height()};
+            presenter_->present({&whole, 1});
+#ifdef CINDREL_STATS
+            firstPicture_ = realtimeNs();
+#endif
+        }
         // As Windows does for a window that appears under the pointer; it is
         // queued first, so it anchors before any movement seen while grabbing.
-        surface_.queueMove(surface_.mapFromGlobal(QCursor::pos(screen_)).toPointF());
+        queuePointer();
+        surface_.requestActivate();
         grabInput();
-        if (QGuiApplication::platformName() == QLatin1String("xcb"))
-            presenter_ = std::make_unique<XcbPresenter>(surface_.winId());
     }
 
-    void present(const Rect& changed) override {
-        pacer_.wait();
-        if (presenter_ && presenter_->usable())
-            presenter_->present(back_, changed);
+    void present(std::span<const Rect> changed) override {
+        if (presenter_)
+            presenter_->present(changed);
         else
-            repaint(changed);
+            paint(changed);
 #ifdef CINDREL_STATS
+        long long pixels = 0;
+        for (const Rect& r : changed) pixels += r.empty() ? 0 : (long long)r.width * r.height;
+        largestPresent_ = std::max(largestPresent_, pixels);
         lastPresent_ = std::chrono::steady_clock::now();
-        if (presents_++ == 0) firstPresent_ = lastPresent_;
+        if (presents_++ == 0) {
+            firstPresent_ = lastPresent_;
+            firstPresentRealtime_ = realtimeNs();
+        }
 #endif
-    }
-
-    // Through the widget: the rectangle in logical pixels, rounded outwards.
-    void repaint(const Rect& changed) {
-        const qreal r = surface_.ratio;
-        const int left = int(std::floor(changed.x / r)), top = int(std::floor(changed.y / r));
-        const int right = int(std::ceil((changed.x + changed.width) / r));
-        const int bottom = int(std::ceil((changed.y + changed.height) / r));
-        if (right > left && bottom > top) surface_.repaint(left, top, right - left, bottom - top);
     }
 
     void yield() override {
-        QCoreApplication::processEvents();
-        if (terminationRequested()) queue_.push_back({InputEvent::Kind::Key});
-        while (!queue_.empty()) {
-            const InputEvent event = queue_.front();
-            queue_.pop_front();
-            switch (event.kind) {
-                case InputEvent::Kind::Key: input_.keyDown(); break;
-                case InputEvent::Kind::Click: input_.click(); break;
-                case InputEvent::Kind::Move: input_.mouseMove(event.x, event.y); break;
-            }
-        }
+        wait_.waited = false;
+        pacer_.pace(wait_);
+        // A wait ran the events as they came; without one they run here.
+        if (!wait_.waited) QCoreApplication::processEvents();
+        if (terminationRequested()) queue_.push({InputEvent::Kind::Key});
+        queue_.deliver(input_);
     }
 
 private:
-    // A grab fails while the window is not viewable yet, or while another
-    // client holds one for a moment: try for about two seconds, then run anyway.
-    void grabInput() {
-        surface_.grabKeyboard();
-        surface_.grabMouse();
-        QWindow* window = surface_.windowHandle();
-        bool keyboard = false, pointer = false;
-        for (int attempt = 0; window && attempt < 200 && !(keyboard && pointer); ++attempt) {
-            if (attempt > 0) QThread::msleep(10);
-            QCoreApplication::processEvents();
-            if (!keyboard) keyboard = window->setKeyboardGrabEnabled(true);
-            if (!pointer) pointer = window->setMouseGrabEnabled(true);
+    void exposed() {
+        if (skipExpose_) {
+            skipExpose_ = false;
+            return;
+        }
+        const Rect whole{0, 0, back_.width(), back_.height()};
+        present({&whole, 1});
+    }
+
+    void queuePointer() {
+        if (connection_) {
+            const Reply<xcb_query_pointer_reply_t> pointer(
+                xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, xcb_window_t(surface_.winId())),
+                                        nullptr),
+                &std::free);
+            if (pointer && pointer->same_screen) queue_.push({InputEvent::Kind::Move, pointer->win_x, pointer->win_y});
+            return;
+        }
+        surface_.queueMove(surface_.mapFromGlobal(QCursor::pos()).toPointF());
+    }
+
+    // Through Qt's backing store: each rectangle in logical pixels, rounded outwards.
+    void paint(std::span<const Rect> changed) {
+        const qreal ratio = surface_.devicePixelRatio();
+        store_->resize(surface_.size());
+        for (const Rect& c : changed) {
+            const int left = int(std::floor(c.x / ratio)), top = int(std::floor(c.y / ratio));
+            const int right = int(std::ceil((c.x + c.width) / ratio));
+            const int bottom = int(std::ceil((c.y + c.height) / ratio));
+            if (right <= left || bottom <= top) continue;
+            const QRect logical(left, top, right - left, bottom - top);
+            store_->beginPaint(logical);
+            if (QPaintDevice* device = store_->paintDevice()) {
+                QPainter painter(device);
+                painter.drawImage(QRectF(logical), image_,
+                                  QRectF(left * ratio, top * ratio, logical.width() * ratio, logical.height() * ratio));
+            }
+            store_->endPaint();
+            store_->flush(logical);
         }
     }
 
-    SaverInput& input_;
-    QScreen* screen_;
-    FramePacer pacer_;
-    QImage image_;
-    Image back_;
-    std::deque<InputEvent> queue_;
-    Surface surface_;
-    std::unique_ptr<XcbPresenter> presenter_;
+    // A grab fails while the window is not viewable yet, or while another
+    // client holds one for a moment: try for about two seconds, then run anyway.
+    void grabInput() {
+        bool keyboard = false, pointer = false;
+        for (int attempt = 0; attempt < 200 && !(keyboard && pointer); ++attempt) {
+            if (attempt > 0) QThread::msleep(10);
+            QCoreApplication::processEvents();
+            if (!keyboard) keyboard = surface_.setKeyboardGrabEnabled(true);
+            if (!pointer) pointer = surface_.setMouseGrabEnabled(true);
+        }
+    }
+
 #ifdef CINDREL_STATS
-    long long presents_ = 0;
+    static long long realtimeNs() {
+        return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    }
+    long long presents_ = 0, largestPresent_ = 0, firstPicture_ = 0, firstPresentRealtime_ = 0;
     std::chrono::steady_clock::time_point firstPresent_, lastPresent_;
 #endif
+
+    SaverInput& input_;
+    InputQueue queue_;
+    Surface surface_;
+    EventWait wait_;
+    FramePacer pacer_;
+    xcb_connection_t* connection_ = nullptr;
+    std::unique_ptr<XcbPresenter> presenter_;
+    QImage image_;  // the back image without the presenter
+    std::unique_ptr<QBackingStore> store_;
+    Image back_;
+    bool skipExpose_ = false;
 };
 
 }  // namespace
