@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <QAbstractNativeEventFilter>
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QCursor>
@@ -103,10 +104,34 @@ private:
     QTimer timer_;
 };
 
+// X Expose events as the server sent them, before Qt turns them into its own
+// (which come also without one, and say nothing of when they were made).
+class ExposeFilter final : public QAbstractNativeEventFilter {
+public:
+    explicit ExposeFilter(XcbPresenter& presenter) : presenter_(presenter) {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+    }
+    ~ExposeFilter() override { QCoreApplication::instance()->removeNativeEventFilter(this); }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type == "xcb_generic_event_t") presenter_.expose(static_cast<const xcb_generic_event_t*>(message));
+        return false;
+    }
+
+private:
+    XcbPresenter& presenter_;
+};
+
 class QtSaverWindow final : public SaverWindow {
 public:
     explicit QtSaverWindow(SaverInput& input) : input_(input), surface_(queue_), wait_(queue_) {
-        surface_.onExpose = [this] { exposed(); };
+        // Only without the presenter: with it, the server's own events say what to repaint.
+        surface_.onExpose = [this] {
+            if (!presenter_) {
+                const Rect whole{0, 0, back_.width(), back_.height()};
+                paint({&whole, 1});
+            }
+        };
     }
 
     ~QtSaverWindow() override {
@@ -114,6 +139,7 @@ public:
         surface_.setMouseGrabEnabled(false);
         surface_.hide();
         // Frees the shared segment after a round trip, so the unmap has reached the server.
+        exposeFilter_.reset();
         presenter_.reset();
 #ifdef CINDREL_STATS
         if (presents_ > 0) {
@@ -152,6 +178,7 @@ public:
                 presenter_ = std::make_unique<XcbPresenter>(c, window, width, height);
                 if (presenter_->usable()) {
                     connection_ = c;
+                    exposeFilter_ = std::make_unique<ExposeFilter>(*presenter_);
                     Image& image = presenter_->image();
                     back_ = Image::view(image.row(0), image.width(), image.height(), image.stride());
                     return;
@@ -194,7 +221,6 @@ public:
             // The first picture: one put from the back image's own memory,
             // ordered after the map on the same connection; the map's own
             // expose then has nothing left to show.
-            skipExpose_ = true;
             const Rect whole{0, 0, back_.width(), back_.height()};
             presenter_->present({&whole, 1});
 #ifdef CINDREL_STATS
@@ -235,15 +261,6 @@ public:
     }
 
 private:
-    void exposed() {
-        if (skipExpose_) {
-            skipExpose_ = false;
-            return;
-        }
-        const Rect whole{0, 0, back_.width(), back_.height()};
-        present({&whole, 1});
-    }
-
     void queuePointer() {
         if (connection_) {
             const Reply<xcb_query_pointer_reply_t> pointer(
@@ -306,10 +323,10 @@ private:
     FramePacer pacer_;
     xcb_connection_t* connection_ = nullptr;
     std::unique_ptr<XcbPresenter> presenter_;
+    std::unique_ptr<ExposeFilter> exposeFilter_;
     QImage image_;  // the back image without the presenter
     std::unique_ptr<QBackingStore> store_;
     Image back_;
-    bool skipExpose_ = false;
 };
 
 }  // namespace

@@ -150,9 +150,14 @@ void XcbPresenter::snapshot(int x, int y) {
 void XcbPresenter::present(std::span<const Rect> rects) {
     if (!gc_) return;
     bool sharedPut = false;
+    const Rect whole{0, 0, image_.width(), image_.height()};
     for (const Rect& rect : rects) {
-        const Rect r = intersect(rect, Rect{0, 0, image_.width(), image_.height()});
+        const Rect r = intersect(rect, whole);
         if (r.empty()) continue;
+        if (r == whole) {
+            wholePut_ = true;
+            wholePutSequence_ = std::uint16_t(xcb_no_operation(connection_).sequence);
+        }
         if (segment_ && (long long)r.width * r.height >= kSharedPutPixels) {
             xcb_shm_put_image(connection_, window_, gc_, std::uint16_t(image_.width()),
                               std::uint16_t(image_.height()), std::uint16_t(r.x), std::uint16_t(r.y),
@@ -167,6 +172,19 @@ void XcbPresenter::present(std::span<const Rect> rects) {
         sync();
     else
         xcb_flush(connection_);
+}
+
+bool XcbPresenter::expose(const xcb_generic_event_t* event) {
+    if (!gc_ || (event->response_type & 0x7F) != XCB_EXPOSE) return false;
+    const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
+    if (e->window != window_) return false;
+    // The event carries the sequence of the last request processed before it;
+    // one from before the whole put (it is marked by the request just ahead of
+    // it) shows pixels the put has drawn since.
+    if (wholePut_ && std::int16_t(std::uint16_t(e->sequence - wholePutSequence_)) <= 0) return true;
+    const Rect r{e->x, e->y, e->width, e->height};
+    present({&r, 1});
+    return true;
 }
 
 void XcbPresenter::putRows(const Rect& r) {

@@ -14,9 +14,14 @@
 //   picture, an expose) as one ShmPutImage followed by a round trip, so the
 //   server has read it before the core draws again; small ones (a step's
 //   ball rectangles) as PutImage of their rows;
+// - expose: repaints what an X Expose of the window asks for, unless a put of
+//   the whole image was processed after the event (a window mapped with no
+//   background and put at once needs nothing more);
 // - only where the window's pixels are the back image's words as they are:
 //   depth 24 TrueColor with 8-bit red, green, blue at 16, 8, 0, 32 bits per
 //   pixel, in the host's byte order; otherwise usable() is false.
+#include <xcb/xcb.h>
+
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -24,7 +29,6 @@
 
 #include "saver/image.h"
 
-struct xcb_connection_t;
 
 namespace cindrel::qt {
 
@@ -48,6 +52,8 @@ public:
     void snapshot(int x, int y);
     // Sends these rectangles of the back image (each clipped to it) to the window at the same place.
     void present(std::span<const Rect> rects);
+    // Handles an event read from the connection; returns whether it was an Expose of the window.
+    bool expose(const xcb_generic_event_t* event);
 
 private:
     void putRows(const Rect& r);
@@ -56,6 +62,8 @@ private:
     xcb_connection_t* connection_ = nullptr;
     std::uint32_t window_ = 0, root_ = 0, gc_ = 0, segment_ = 0;
     std::uint32_t maxRequestBytes_ = 0;
+    bool wholePut_ = false;
+    std::uint16_t wholePutSequence_ = 0;  // the low bits, as events carry them
     void* sharedMemory_ = nullptr;
     std::unique_ptr<Pixel[]> owned_;  // the back image's memory without MIT-SHM
     Image image_;
