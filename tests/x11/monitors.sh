@@ -1,0 +1,74 @@
+#!/usr/bin/env bash
+# Two RandR monitors on one X screen (Qt sees two screens): the saver covers
+# the root window's whole area with one window, every monitor keeps showing
+# the frozen picture when the desktop underneath goes black, the ball reaches
+# each monitor, and a key leaves everything as it was. Monitors of the same
+# size, of different sizes (a part of the root no monitor shows), and with
+# the primary on the right.
+source "$(dirname "$0")/lib.sh" "$@"
+
+# root size | first monitor | second monitor (xrandr --setmonitor NAME GEOMETRY OUTPUT)
+cases=(
+    "3840x1080|LEFT 1920/508x1080/286+0+0 screen|RIGHT 1920/508x1080/286+1920+0 none"
+    "2880x1080|LEFT 1920/508x1080/286+0+0 screen|RIGHT 960/254x720/190+1920+0 none"
+    "3840x1080|LEFT 1920/508x1080/286+0+0 screen|*RIGHT 1920/508x1080/286+1920+0 none"
+)
+settings ColorA=1 ColorB=1 ColorE=9
+
+# monitor_shows_picture GEOMETRY: that monitor's part of the screen is the
+# picture, but for the ball's track (fewer than 2% of its pixels differ).
+monitor_differs() {  # GEOMETRY (WxH+X+Y): how many pixels differ from the picture
+    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -crop "$1" +repage "$work/m-now.png"
+    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/picture.rgb" -crop "$1" +repage "$work/m-was.png"
+    compare -metric AE "$work/m-now.png" "$work/m-was.png" null: 2>&1 || true
+}
+
+for case in "${cases[@]}"; do
+    IFS='|' read -r size first second <<<"$case"
+    WIDTH=${size%x*} HEIGHT=${size#*x}
+    start_xvfb
+    # shellcheck disable=SC2086
+    xrandr --setmonitor $first && xrandr --setmonitor $second || fail "$size: xrandr --setmonitor failed"
+    mapfile -t monitors < <(xrandr --listmonitors | awk 'NR > 1 { split($3, g, /[\/x+]/); print g[1] "x" g[3] "+" g[5] "+" g[6] }')
+    ((${#monitors[@]} == 2)) || fail "$size: $(xrandr --listmonitors)"
+    primary=$(xrandr --listmonitors | awk 'NR > 1 && $2 ~ /\*/ { gsub(/[+*]/, "", $2); print $2 }')
+    primary=${primary:-none}
+    set_picture
+    xset s 600
+
+    start_saver
+    geometry=$(xwininfo -name Cindrel | awk '/Absolute upper-left X|Absolute upper-left Y|Width|Height/ { printf "%s ", $NF }')
+    [[ $geometry == "0 0 $WIDTH $HEIGHT " ]] || fail "$size: saver window (x y width height) $geometry"
+    pass "$size, monitors ${monitors[*]}, primary $primary: one window over the whole root"
+
+    # The desktop underneath goes black; the saver still shows the picture on each monitor.
+    xsetroot -solid black
+    shot "$work/now.rgb"
+    for m in "${monitors[@]}"; do
+        w=${m%%x*} rest=${m#*x} h=${rest%%+*}
+        differ=$(monitor_differs "$m")
+        ((differ < w * h / 50)) || fail "$size: monitor $m shows $differ pixels off the picture"
+    done
+    pass "$size: both monitors show the frozen picture over a black desktop"
+
+    # Over a run the ball (and its ash) shows on each monitor.
+    seen=()
+    for ((i = 0; i < 120 && ${#seen[@]} < ${#monitors[@]}; i++)); do
+        sleep 0.25
+        shot "$work/now.rgb"
+        for m in "${monitors[@]}"; do
+            [[ " ${seen[*]} " == *" $m "* ]] && continue
+            (($(monitor_differs "$m") > 0)) && seen+=("$m")
+        done
+    done
+    ((${#seen[@]} == ${#monitors[@]})) || fail "$size: the ball reached only ${seen[*]:-no monitor} in 30 s"
+    pass "$size: the ball reached both monitors"
+
+    xdotool key a
+    wait_exit 5
+    [[ $status == 0 ]] || fail "$size: after a key: status $status"
+    [[ $(timeout_now) == 600 ]] || fail "$size: screen-saver timeout $(timeout_now) after the run"
+    [[ $("$PROBE" grab || true) == "keyboard free, pointer free" ]] || fail "$size: after the run: $("$PROBE" grab)"
+    end "$xvfb_pid"
+    xvfb_pid=""
+done
