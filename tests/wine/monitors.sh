@@ -1,0 +1,90 @@
+#!/usr/bin/env bash
+# /s with two monitors: Wine reads Xinerama heads (UseXRandR=N), which follow
+# the RandR monitors of the X screen. The saver covers the whole virtual
+# screen, also when the primary is on the right and the virtual screen starts
+# at x = -1920; each monitor keeps the picture, the ball reaches both, and a
+# key ends it with the screen as it was.
+source "$(dirname "$0")/lib.sh" "$@"
+WIDTH=3840 HEIGHT=1080
+
+# The prefix is shared with the other tests: the X11 driver's setting goes back.
+restore_driver() { win reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f >/dev/null 2>&1 || true; }
+trap 'restore_driver; cleanup' EXIT
+
+# primary monitor | the virtual screen Windows reports (x y width height)
+cases=(
+    "LEFT|0 0 3840 1080"
+    "RIGHT|-1920 0 3840 1080"
+)
+settings() { win reg add 'HKCU\Software\vbCheck\Startup' /v "$1" /d "$2" /f >/dev/null; }
+
+monitor_differs() {  # GEOMETRY (WxH+X+Y): how many pixels differ from the picture
+    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -crop "$1" +repage "$work/m-now.png"
+    convert "$work/picture.png" -crop "$1" +repage "$work/m-was.png"
+    compare -metric AE "$work/m-now.png" "$work/m-was.png" null: 2>&1 || true
+}
+same_as() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
+
+convert -size "${WIDTH}x${HEIGHT}" -depth 8 gradient:'#2060c0-#30c080' \
+    -fill white -draw 'rectangle 100,100 300,200' -draw 'rectangle 2100,700 2400,900' "$work/picture.png"
+convert "$work/picture.png" -depth 8 "rgb:$work/picture.rgb"
+monitors=("1920x1080+0+0" "1920x1080+1920+0")
+
+for case in "${cases[@]}"; do
+    IFS='|' read -r primary virtual <<<"$case"
+    start_session
+    left=LEFT right=RIGHT
+    [[ $primary == LEFT ]] && left='*LEFT' || right='*RIGHT'
+    xrandr --setmonitor "$left" 1920/508x1080/286+0+0 screen >/dev/null
+    xrandr --setmonitor "$right" 1920/508x1080/286+1920+0 none >/dev/null
+    # Read when Wine's session starts: set it, then start a session afresh.
+    win reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null
+    timeout 20 wineserver -k 2>/dev/null || true
+    end "$wineserver_pid"
+    wineserver -f -p >"$work/wineserver.log" 2>&1 &
+    wineserver_pid=$!
+    metrics=$(win "$TOOLS/screen_metrics.exe" | tr -d '\r')
+    [[ $metrics == "monitors 2 virtual $virtual" ]] || fail "primary $primary: Windows reports $metrics"
+    settings ColorA 1 && settings ColorB 1 && settings ColorE 9
+
+    display -geometry +0+0 -borderwidth 0 "$work/picture.png" &
+    started+=($!)
+    wait_for 400 same_as "$work/picture.rgb" || fail "the picture did not come up on the screen"
+    start_scr /s
+    wait_for 400 changed_since "$work/picture.rgb" || fail "primary $primary: no ball on the screen"
+    geometry=$(xwininfo -name Cindrel | awk '/Absolute upper-left X|Absolute upper-left Y|Width|Height/ { printf "%s ", $NF }')
+    [[ $geometry == "0 0 $WIDTH $HEIGHT " ]] || fail "primary $primary: saver window (x y width height) $geometry"
+    shot "$work/now.rgb"
+    for m in "${monitors[@]}"; do
+        differ=$(monitor_differs "$m")
+        ((differ < 1920 * 1080 / 50)) || fail "primary $primary: monitor $m shows $differ pixels off the picture"
+    done
+    pass "primary $primary, virtual screen $virtual: one window over both monitors, each showing the picture"
+
+    seen=()
+    for ((i = 0; i < 120 && ${#seen[@]} < ${#monitors[@]}; i++)); do
+        sleep 0.25
+        shot "$work/now.rgb"
+        for m in "${monitors[@]}"; do
+            [[ " ${seen[*]} " == *" $m "* ]] && continue
+            (($(monitor_differs "$m") > 0)) && seen+=("$m")
+        done
+    done
+    ((${#seen[@]} == ${#monitors[@]})) || fail "primary $primary: the ball reached only ${seen[*]:-no monitor} in 30 s"
+    pass "primary $primary: the ball reached both monitors"
+
+    xdotool key a
+    expect_exit "primary $primary: after a key"
+    wait_for 100 same_as "$work/picture.rgb" ||
+        fail "primary $primary: after the run $(differing "$work/picture.rgb" "$work/now.rgb") pixels differ"
+    pass "primary $primary: a key ends it, the screen as before"
+
+    restore_driver
+    end_started
+    started=()
+    timeout 20 wineserver -k 2>/dev/null || true
+    end "$wineserver_pid"
+    wineserver_pid=""
+    end "$xvfb_pid"
+    xvfb_pid=""
+done
