@@ -89,7 +89,7 @@ TEST(XcbPresenter, SnapshotAndPresentsArePixelExactOnBothTransports) {
         Image& image = presenter.image();
         int wrong = 0;
         for (int y = 0; y < kHeight; ++y)
-            for (int x0 = 0; x0 < kWidth; ++x0) wrong += image.at(x0, y) != patternA(x0, y);
+            for (int x0 = 0; x0 < kWidth; ++x0) wrong += (image.at(x0, y) | 0xFF000000u) != patternA(x0, y);
         EXPECT_EQ(wrong, 0) << "pixels of the snapshot differ from the screen";
 
         window.show();

@@ -49,14 +49,6 @@ bool samePixelLayout(xcb_connection_t* c, xcb_window_t window, xcb_window_t* roo
     return false;
 }
 
-// The server leaves the pad byte of a 24-bit pixel as it likes; the core's pixels have it set.
-void setTopBytes(Image& image, int top, int rows) {
-    for (int y = top; y < top + rows; ++y) {
-        Pixel* row = image.row(y);
-        for (int x = 0; x < image.width(); ++x) row[x] |= 0xFF000000u;
-    }
-}
-
 }  // namespace
 
 XcbPresenter::XcbPresenter(xcb_connection_t* c, std::uint32_t window, int width, int height,
@@ -116,6 +108,10 @@ void XcbPresenter::sync() {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
+// The pad byte of each pixel is left as the server gives it: a depth-24
+// window never shows it and the copy rules work on each byte alone, so it
+// never reaches the screen. Setting it would touch every page of the image
+// (8 MB at 1920 x 1080) in this process, at start-up, for nothing.
 void XcbPresenter::snapshot(int x, int y) {
     if (!gc_) return;
     xcb_connection_t* c = connection_;
@@ -125,7 +121,6 @@ void XcbPresenter::snapshot(int x, int y) {
             c, xcb_shm_get_image(c, root_, std::int16_t(x), std::int16_t(y), std::uint16_t(width),
                                  std::uint16_t(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
             nullptr));
-        setTopBytes(image_, 0, height);
         return;
     }
     // In bands, so the reply held at once stays small beside the back image.
@@ -143,7 +138,6 @@ void XcbPresenter::snapshot(int x, int y) {
         const std::uint8_t* data = xcb_get_image_data(reply.get());
         for (int row = 0; row < rows; ++row)
             std::memcpy(image_.row(top + row), data + std::size_t(row) * width * 4, std::size_t(width) * 4);
-        setTopBytes(image_, top, rows);
     }
 }
 
