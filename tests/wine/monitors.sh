@@ -2,19 +2,23 @@
 # /s with two monitors: Wine reads Xinerama heads (UseXRandR=N), which follow
 # the RandR monitors of the X screen. The saver covers the whole virtual
 # screen, also when the primary is on the right and the virtual screen starts
-# at x = -1920; each monitor keeps the picture, the ball reaches both, and a
-# key ends it with the screen as it was.
+# at x = -1920, and at 144 dpi (LogPixels), where it still covers the physical
+# pixels; each monitor keeps the picture, the ball reaches both, and a key
+# ends it with the screen as it was.
 source "$(dirname "$0")/lib.sh" "$@"
 WIDTH=3840 HEIGHT=1080
 
-# The prefix is shared with the other tests: the X11 driver's setting goes back.
-restore_driver() { win reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f >/dev/null 2>&1 || true; }
+# The prefix is shared with the other tests: the X11 driver's setting and the DPI go back.
+restore_driver() {
+    win reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f >/dev/null 2>&1 || true
+    win reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
+}
 trap 'restore_driver; cleanup' EXIT
 
-# primary monitor | the virtual screen Windows reports (x y width height)
+# primary monitor | the virtual screen Windows reports (x y width height) | LogPixels
 cases=(
-    "LEFT|0 0 3840 1080"
-    "RIGHT|-1920 0 3840 1080"
+    "LEFT|0 0 3840 1080|96"
+    "RIGHT|-1920 0 3840 1080|144"
 )
 settings() { win reg add 'HKCU\Software\vbCheck\Startup' /v "$1" /d "$2" /f >/dev/null; }
 
@@ -31,7 +35,7 @@ convert "$work/picture.png" -depth 8 "rgb:$work/picture.rgb"
 monitors=("1920x1080+0+0" "1920x1080+1920+0")
 
 for case in "${cases[@]}"; do
-    IFS='|' read -r primary virtual <<<"$case"
+    IFS='|' read -r primary virtual dpi <<<"$case"
     start_session
     left=LEFT right=RIGHT
     [[ $primary == LEFT ]] && left='*LEFT' || right='*RIGHT'
@@ -39,6 +43,7 @@ for case in "${cases[@]}"; do
     xrandr --setmonitor "$right" 1920/508x1080/286+1920+0 none >/dev/null
     # Read when Wine's session starts: set it, then start a session afresh.
     win reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null
+    [[ $dpi == 96 ]] || win reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
     timeout 20 wineserver -k 2>/dev/null || true
     end "$wineserver_pid"
     wineserver -f -p >"$work/wineserver.log" 2>&1 &
@@ -59,7 +64,7 @@ for case in "${cases[@]}"; do
         differ=$(monitor_differs "$m")
         ((differ < 1920 * 1080 / 50)) || fail "primary $primary: monitor $m shows $differ pixels off the picture"
     done
-    pass "primary $primary, virtual screen $virtual: one window over both monitors, each showing the picture"
+    pass "primary $primary, virtual screen $virtual, $dpi dpi: one window over both monitors, each showing the picture"
 
     seen=()
     for ((i = 0; i < 120 && ${#seen[@]} < ${#monitors[@]}; i++)); do
