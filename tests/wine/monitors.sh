@@ -22,10 +22,11 @@ cases=(
 )
 settings() { win reg add 'HKCU\Software\vbCheck\Startup' /v "$1" /d "$2" /f >/dev/null; }
 
-monitor_differs() {  # GEOMETRY (WxH+X+Y): how many pixels differ from the picture
-    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -crop "$1" +repage "$work/m-now.png"
-    convert "$work/picture.png" -crop "$1" +repage "$work/m-was.png"
-    compare -metric AE "$work/m-now.png" "$work/m-was.png" null: 2>&1 || true
+monitor_differs() {  # GEOMETRY (WxH+X+Y): how many pixels of the last shot differ from the picture there
+    [[ -f $work/was-$1.rgb ]] ||
+        convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/picture.rgb" -crop "$1" +repage "rgb:$work/was-$1.rgb"
+    compare -metric AE -size "${1%%+*}" -depth 8 "rgb:$work/was-$1.rgb" \
+        -size "${WIDTH}x${HEIGHT}" -depth 8 -extract "$1" "rgb:$work/now.rgb" null: 2>&1 || true
 }
 same_as() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
 

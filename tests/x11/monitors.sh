@@ -16,12 +16,11 @@ cases=(
 )
 settings ColorA=1 ColorB=1 ColorE=9
 
-# monitor_shows_picture GEOMETRY: that monitor's part of the screen is the
-# picture, but for the ball's track (fewer than 2% of its pixels differ).
-monitor_differs() {  # GEOMETRY (WxH+X+Y): how many pixels differ from the picture
-    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -crop "$1" +repage "$work/m-now.png"
-    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/picture.rgb" -crop "$1" +repage "$work/m-was.png"
-    compare -metric AE "$work/m-now.png" "$work/m-was.png" null: 2>&1 || true
+monitor_differs() {  # GEOMETRY (WxH+X+Y): how many pixels of the last shot differ from the picture there
+    [[ -f $work/was-$1.rgb ]] ||
+        convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/picture.rgb" -crop "$1" +repage "rgb:$work/was-$1.rgb"
+    compare -metric AE -size "${1%%+*}" -depth 8 "rgb:$work/was-$1.rgb" \
+        -size "${WIDTH}x${HEIGHT}" -depth 8 -extract "$1" "rgb:$work/now.rgb" null: 2>&1 || true
 }
 
 for case in "${cases[@]}"; do
@@ -35,6 +34,7 @@ for case in "${cases[@]}"; do
     primary=$(xrandr --listmonitors | awk 'NR > 1 && $2 ~ /\*/ { gsub(/[+*]/, "", $2); print $2 }')
     primary=${primary:-none}
     set_picture
+    rm -f "$work"/was-*.rgb
     xset s 600
     echo "Xft.dpi: $dpi" | xrdb -merge
 
