@@ -1,12 +1,14 @@
-# Cross build for 64-bit Windows with Debian's mingw-w64 (POSIX thread model).
-# Everything the compiler brings (libgcc, libstdc++, winpthread) is linked in
-# statically, so CINDREL.SCR imports only Windows' own DLLs.
+# Cross build for 64-bit Windows with Debian's mingw-w64, in its Win32 thread
+# model: the program has one thread, and the POSIX model's winpthread library
+# would bring thread-context and clock-setting imports it never uses.
+# Everything the compiler brings (libgcc, libstdc++) is linked in statically,
+# so CINDREL.SCR imports only Windows' own DLLs.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
 set(MINGW_TRIPLE x86_64-w64-mingw32)
-set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-posix)
-set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-posix)
+set(CMAKE_C_COMPILER ${MINGW_TRIPLE}-gcc-win32)
+set(CMAKE_CXX_COMPILER ${MINGW_TRIPLE}-g++-win32)
 set(CMAKE_RC_COMPILER ${MINGW_TRIPLE}-windres)
 
 set(CMAKE_FIND_ROOT_PATH /usr/${MINGW_TRIPLE})

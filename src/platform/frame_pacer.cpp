@@ -1,20 +1,27 @@
 #include "platform/frame_pacer.h"
 
-#include <thread>
-
 namespace cindrel {
 
-FramePacer::FramePacer(double refreshHz)
-    : period_(std::chrono::duration_cast<Clock::duration>(
-          std::chrono::duration<double>(1.0 / (refreshHz > 0 ? refreshHz : 60.0)))) {}
+FramePacer::Time FramePacer::nextDue() const {
+    // Whole seconds apart from the remainder: exact at any step count.
+    const std::int64_t n = step_ + 1;
+    return origin_ + std::chrono::seconds(n / kStepsPerSecond) +
+           Time(n % kStepsPerSecond * std::int64_t(1'000'000'000) / kStepsPerSecond);
+}
 
-void FramePacer::wait() {
-    const Clock::time_point now = Clock::now();
-    if (next_ == Clock::time_point{} || now > next_ + period_)
-        next_ = now + period_;
-    else
-        next_ += period_;
-    std::this_thread::sleep_until(next_);
+void FramePacer::pace(Waiter& waiter) {
+    const Time now = waiter.now();
+    const Time period = Time(std::chrono::seconds(1)) / kStepsPerSecond;
+    if (!started_ || now > nextDue() + period) {
+        started_ = true;
+        origin_ = now;
+        step_ = 0;
+        return;
+    }
+    const Time due = nextDue();
+    ++step_;
+    while (waiter.now() < due)
+        if (waiter.waitUntil(due)) return;
 }
 
 }  // namespace cindrel

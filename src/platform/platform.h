@@ -86,7 +86,8 @@ public:
 class SaverWindow {
 public:
     virtual ~SaverWindow() = default;
-    // Moves the window to (0, 0) and sizes it to the whole screen; the back image takes its size.
+    // Covers the whole desktop, every monitor, in device pixels; the back image
+    // takes its size, its origin the desktop's top-left corner.
     virtual void coverScreen() = 0;
     // The off-screen image of the window's inner size that all drawing goes into.
     virtual Image& backImage() = 0;
@@ -94,9 +95,11 @@ public:
     virtual void snapshotDesktop() = 0;
     // Shows the window; the backend reports one mouse move at the pointer's position.
     virtual void show() = 0;
-    // Shows the changed rectangle of the back image; paced to the display's refresh.
-    virtual void present(const Rect& changed) = 0;
-    // Runs every pending event, input handlers included, then returns.
+    // Shows these rectangles of the back image, all at once and without waiting.
+    virtual void present(std::span<const Rect> changed) = 0;
+    // Runs every pending event, input handlers included, then returns. Paces the
+    // steps at 60 a second: waits until the step is due, except before the first
+    // and when input or a signal arrives, which end the wait at once.
     virtual void yield() = 0;
 };
 

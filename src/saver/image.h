@@ -6,7 +6,9 @@
 namespace cindrel {
 
 // Pixels are 0xFFRRGGBB: the top byte is always set, so AND and OR keep it and
-// the same words can be shown by QImage::Format_RGB32 and a 32-bit DIB.
+// the same words can be shown by QImage::Format_RGB32 and a 32-bit DIB. (A
+// snapshot straight from an X server may leave it as the server has it: a
+// depth-24 window shows only the low three bytes.)
 using Pixel = std::uint32_t;
 
 constexpr Pixel rgb(std::uint8_t r, std::uint8_t g, std::uint8_t b) {

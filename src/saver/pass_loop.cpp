@@ -46,6 +46,29 @@ constexpr int kCrazyFirst = 13;
 // a ball on a screen as wide as the range still reaches its end.
 constexpr std::int16_t kMax16 = std::numeric_limits<std::int16_t>::max();
 
+long long area(const Rect& r) { return r.empty() ? 0 : (long long)r.width * r.height; }
+
+// What one step shows: the two rectangles, or their union where it is no
+// larger than the two together (they overlap much), so a present never
+// carries more than the two ball rectangles' pixels.
+struct ChangedRects {
+    Rect rects[2];
+    std::size_t count = 0;
+    operator std::span<const Rect>() const { return {rects, count}; }
+};
+
+ChangedRects changedRects(const Rect& erased, const Rect& drawn) {
+    ChangedRects out;
+    for (const Rect& r : {erased, drawn}) {
+        if (r.empty()) continue;
+        if (out.count == 1 && area(unite(out.rects[0], r)) <= area(out.rects[0]) + area(r))
+            out.rects[0] = unite(out.rects[0], r);
+        else
+            out.rects[out.count++] = r;
+    }
+    return out;
+}
+
 }  // namespace
 
 PassLoop::PassLoop(SaverWindow& window, SpriteSet& sprites, Random& random,
@@ -93,17 +116,28 @@ void PassLoop::erase() {
     const float r1 = random_.next(), r2 = random_.next(), r3 = random_.next(), r4 = random_.next();
     const int dx = int(floorWhole(2 * r1) - floorWhole(2 * r2));
     const int dy = int(floorWhole(2 * r3) - floorWhole(2 * r4));
-    changed_ = unite(changed_, copy(back_, BallX + dx, BallY + dy, sprites_.BallWidth,
-                                    sprites_.BallHeight, sprites_.picBack, 0, 0, Rule::Copy));
+    erased_ = unite(erased_, copy(back_, BallX + dx, BallY + dy, sprites_.BallWidth,
+                                  sprites_.BallHeight, sprites_.picBack, 0, 0, Rule::Copy));
 }
 
 void PassLoop::drawStep() {
     copy(sprites_.picBack, 0, 0, sprites_.BallWidth, sprites_.BallHeight, back_,
          BallX, BallY, Rule::Copy);
-    changed_ = unite(changed_, drawBall(back_, BallX, BallY, sprites_));
-    window_.present(changed_);
-    changed_ = {};
+    drawn_ = drawBall(back_, BallX, BallY, sprites_);
+    window_.present(changedRects(erased_, drawn_));
+    erased_ = drawn_ = {};
     FirstStep = false;
+}
+
+template <class Move, class Over>
+void PassLoop::steps(Move move, Over over) {
+    do {
+        StopRequested = 0;
+        if (!FirstStep) erase();
+        window_.yield();
+        move();
+        drawStep();
+    } while (!over() && StopRequested != -1);
 }
 
 void PassLoop::straightPass(int mode) {
@@ -125,14 +159,12 @@ void PassLoop::straightPass(int mode) {
     const auto off = [](int direction, std::int16_t position, float size) {
         return (direction > 0 && (position > size || position == kMax16)) || (direction < 0 && position < 1);
     };
-    do {
-        StopRequested = 0;
-        if (!FirstStep) erase();
-        window_.yield();
-        BallX = nearest16(BallX + pass.dx * Speed);
-        BallY = nearest16(BallY + pass.dy * Speed);
-        drawStep();
-    } while (!off(pass.dx, BallX, W()) && !off(pass.dy, BallY, H()) && StopRequested != -1);
+    steps(
+        [&] {
+            BallX = nearest16(BallX + pass.dx * Speed);
+            BallY = nearest16(BallY + pass.dy * Speed);
+        },
+        [&] { return off(pass.dx, BallX, W()) || off(pass.dy, BallY, H()); });
 }
 
 void PassLoop::crazyPass() {
@@ -144,15 +176,12 @@ void PassLoop::crazyPass() {
         const float a = random_.next(), b = random_.next();
         return nearest16(position + floorWhole(J * a - floorWhole(J * b)));
     };
-    do {
-        StopRequested = 0;
-        if (!FirstStep) erase();
-        window_.yield();
-        BallY = jump(BallY);
-        BallX = jump(BallX);
-        drawStep();
-    } while (!(BallY > H() || BallX > W() || BallX < 1 || BallY < 1 || BallX == kMax16 || BallY == kMax16) &&
-             StopRequested != -1);
+    steps(
+        [&] {
+            BallY = jump(BallY);
+            BallX = jump(BallX);
+        },
+        [&] { return BallY > H() || BallX > W() || BallX < 1 || BallY < 1 || BallX == kMax16 || BallY == kMax16; });
 }
 
 }  // namespace cindrel

@@ -25,7 +25,7 @@ public:
     int nextPassMode();
     // Runs one pass from its start position until it ends or a stop is asked for.
     void runPass(int mode);
-    // Puts the saved background back, up to a pixel off; not presented on its own.
+    // Puts the saved background back, up to a pixel off; presented with the next step.
     void erase();
 
     std::int16_t BallX = 0, BallY = 0;
@@ -38,6 +38,10 @@ public:
 private:
     void straightPass(int mode);
     void crazyPass();
+    // Steps until the pass is over or a stop is asked for; each step erases
+    // (but the first), yields, moves the ball and draws it.
+    template <class Move, class Over>
+    void steps(Move move, Over over);
     // The common tail of a step: save the background, draw, present.
     void drawStep();
     float W() const;
@@ -49,7 +53,9 @@ private:
     Random& random_;
     const SaverSettings& settings_;
     std::int16_t& StopRequested;
-    Rect changed_;  // drawn since the last present
+    // Changed since the last present: the erased rectangle and the drawn one,
+    // kept apart so a step never shows the pixels between them.
+    Rect erased_, drawn_;
 };
 
 }  // namespace cindrel

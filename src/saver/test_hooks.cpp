@@ -31,7 +31,7 @@ public:
         writePpm(window_->backImage(), hooks_.dumpFolder + "/snapshot.ppm");
     }
     void show() override { window_->show(); }
-    void present(const Rect& changed) override {
+    void present(std::span<const Rect> changed) override {
         window_->present(changed);
         if (++presents_ == hooks_.dumpStep) {
             writePpm(window_->backImage(), hooks_.dumpFolder + "/step-" + std::to_string(presents_) + ".ppm");

@@ -147,8 +147,8 @@ TEST(CrazyPass, EndsWhenTheBallLeavesAnySide) {
     }
 }
 
-// Every pixel that changed between two presents lies in the second one's rectangle,
-// so a backend that repaints only that rectangle shows the whole picture.
+// Every pixel that changed between two presents lies in one of the second one's
+// rectangles, so a backend that shows only those shows the whole picture.
 TEST(Presents, CoverEverythingThatChanged) {
     for (int mode : {1, 6, 11, 13})
         for (int speed : {1, 10}) {
@@ -160,11 +160,16 @@ TEST(Presents, CoverEverythingThatChanged) {
             const auto& frames = rig.platform.frames;
             Image previous(120, 90, rgb(90, 140, 200));
             for (std::size_t i = 0; i < frames.size(); ++i) {
-                const Rect r = rig.platform.presents[i];
+                const auto& rects = rig.platform.presents[i];
+                const auto inside = [&](int x, int y) {
+                    for (const Rect& r : rects)
+                        if (x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height) return true;
+                    return false;
+                };
                 for (int y = 0; y < 90; ++y)
                     for (int x = 0; x < 120; ++x)
                         if (frames[i].at(x, y) != previous.at(x, y)) {
-                            ASSERT_TRUE(x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height)
+                            ASSERT_TRUE(inside(x, y))
                                 << "pass " << mode << " speed " << speed << " present " << i << " misses " << x
                                 << "," << y;
                         }

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <span>
 #include <set>
 
 #include "platform/platform.h"
@@ -25,11 +26,11 @@ struct ProbeWindow final : SaverWindow {
     Image& backImage() override { return back; }
     void snapshotDesktop() override {}
     void show() override {}
-    void present(const Rect& changed) override { onPresent(changed); }
+    void present(std::span<const Rect> changed) override { onPresent(changed); }
     void yield() override { onYield(); }
 
     Image back;
-    std::function<void(const Rect&)> onPresent;
+    std::function<void(std::span<const Rect>)> onPresent;
     std::function<void()> onYield;
 };
 
@@ -76,7 +77,7 @@ public:
           stopAt_(stopAtYield),
           loop_(window_, sprites_, random_, settings_, stop_) {
         window_.onYield = [this] { yielded(); };
-        window_.onPresent = [this](const Rect&) { presented(); };
+        window_.onPresent = [this](std::span<const Rect>) { presented(); };
     }
 
     void run() {

@@ -1,24 +1,41 @@
 #!/usr/bin/env bash
 # CINDREL.SCR is one self-contained Windows program: a GUI executable that
-# imports only Windows' own DLLs, with its resources (the name the Display
+# imports only Windows' Known DLLs, with its resources (the name the Display
 # control panel lists, the version information with the application title, the
 # manifest) and an icon that Windows loads as the ball, pixel for pixel.
 source "$(dirname "$0")/lib.sh" "$@"
 OBJDUMP=${4:-x86_64-w64-mingw32-objdump}
 WINDRES=${5:-x86_64-w64-mingw32-windres}
 
-# DLLs that come with every Windows.
-system_dlls=" advapi32.dll comctl32.dll comdlg32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll "
-system_dlls+="ole32.dll oleaut32.dll shell32.dll shlwapi.dll user32.dll uxtheme.dll version.dll winmm.dll "
+# The Known DLLs of current Windows (HKLM\System\CurrentControlSet\Control\
+# Session Manager\KnownDLLs, and ntdll): Windows loads these from System32 only,
+# never from the folder of the program, so a DLL planted beside a downloaded
+# saver cannot be loaded in their place. COMCTL32 is not one, but the manifest
+# loads version 6 of it from the side-by-side store, not from that folder.
+known_dlls=" advapi32.dll clbcatq.dll combase.dll comdlg32.dll coml2.dll difxapi.dll gdi32.dll gdiplus.dll "
+known_dlls+="imagehlp.dll imm32.dll kernel32.dll msctf.dll msvcrt.dll normaliz.dll nsi.dll ntdll.dll ole32.dll "
+known_dlls+="oleaut32.dll psapi.dll rpcrt4.dll sechost.dll setupapi.dll shcore.dll shell32.dll shlwapi.dll "
+known_dlls+="user32.dll wldap32.dll ws2_32.dll comctl32.dll "
 "$OBJDUMP" -p "$SCR" >"$work/headers" || fail "$OBJDUMP could not read $SCR"
 grep -q "^Subsystem.*(Windows GUI)" "$work/headers" || fail "not a Windows GUI program"
 mapfile -t dlls < <(sed -n 's/^\tDLL Name: //p' "$work/headers")
 ((${#dlls[@]} > 0)) || fail "no imports found"
 for dll in "${dlls[@]}"; do
     lower=${dll,,}
-    [[ $system_dlls == *" $lower "* ]] || fail "imports $dll, which is not part of Windows"
+    [[ $known_dlls == *" $lower "* ]] || fail "imports $dll, which is not a Known DLL (Windows would look for it beside the saver)"
 done
-pass "imports only Windows' DLLs: ${dlls[*]}"
+pass "imports only Known DLLs (and COMCTL32 side by side): ${dlls[*]}"
+
+# What antivirus heuristics flag in an unsigned saver: setting the clock, and
+# reaching into or pinning threads. The saver has one thread and reads the clock only.
+kernel32=$(awk '/DLL Name: KERNEL32/ { k = 1; next } /DLL Name:/ { k = 0 } k && NF >= 2 { print $NF }' "$work/headers" |
+    sort -u | tr '\n' ' ')
+[[ -n $kernel32 ]] || fail "no functions listed for KERNEL32"
+echo "KERNEL32 functions: $kernel32"
+for function in SetSystemTime SuspendThread GetThreadContext SetThreadContext SetProcessAffinityMask; do
+    [[ " $kernel32 " != *" $function "* ]] || fail "imports KERNEL32 $function"
+done
+pass "no clock-setting, thread-context, suspend or affinity imports from KERNEL32"
 
 "$WINDRES" -i "$SCR" -O rc -o "$work/resources.rc" || fail "$WINDRES could not read the resources"
 # The Screen Saver Settings list shows string 1; the file's properties show the

@@ -1,88 +1,96 @@
 #!/usr/bin/env bash
-# /c on two monitors and at 144 DPI: Wine reads the X server's heads (RandR
-# monitors, seen through Xinerama with UseXRandR=N), so Windows sees two
-# monitors and a virtual screen with a negative origin when the primary is the
-# right one. The settings dialog's top-left stands where centring its inner
-# area on the primary monitor's work area puts it, in that monitor's
-# coordinates, and the dialog stays on it. With LogPixels 144 it measures
-# 591 x 377 inside, each control where its table says. The registry values
-# are put back as found.
+# /s with two monitors: Wine reads Xinerama heads (UseXRandR=N), which follow
+# the RandR monitors of the X screen. The saver covers the whole virtual
+# screen, also when the primary is on the right and the virtual screen starts
+# at x = -1920, and at 144 dpi (LogPixels), where it still covers the physical
+# pixels; each monitor keeps the picture, the ball reaches both, and a key
+# ends it with the screen as it was.
 source "$(dirname "$0")/lib.sh" "$@"
-LAYOUT=${4:?usage: monitors.sh CINDREL.SCR prefix shots form_layout}
-FORM_PROBE=$TOOLS/form_probe.exe
 WIDTH=3840 HEIGHT=1080
-start_session
 
-x11_key='HKCU\Software\Wine\X11 Driver' desktop_key='HKCU\Control Panel\Desktop'
-# value KEY NAME: "TYPE DATA" as stored, or nothing.
-value() {
-    { win reg query "$1" /v "$2" 2>/dev/null || true; } | tr -d '\r' |
-        sed -n "s/^ *$2 *\(REG_[A-Z_]*\) *\(.*\)$/\1 \2/p"
+# The prefix is shared with the other tests: the X11 driver's setting and the DPI go back.
+restore_driver() {
+    win reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f >/dev/null 2>&1 || true
+    win reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
 }
-put_back() { # KEY NAME "TYPE DATA"
-    if [[ -n $3 ]]; then
-        win reg add "$1" /v "$2" /t "${3%% *}" /d "${3#* }" /f >/dev/null 2>&1 || true
-    else
-        win reg delete "$1" /v "$2" /f >/dev/null 2>&1 || true
-    fi
-}
-found_xrandr=$(value "$x11_key" UseXRandR)
-found_dpi=$(value "$desktop_key" LogPixels)
-restore() {
-    if [[ -n $wineserver_pid ]] && running "$wineserver_pid"; then
-        put_back "$x11_key" UseXRandR "$found_xrandr"
-        put_back "$desktop_key" LogPixels "$found_dpi"
-    fi
-}
-trap 'restore; cleanup' EXIT
-win reg add "$x11_key" /v UseXRandR /t REG_SZ /d N /f >/dev/null || fail "could not set UseXRandR"
+trap 'restore_driver; cleanup' EXIT
 
-# A wineserver of its own for each case, so that Wine reads the monitors anew.
-restart_wine() {
+# primary monitor | the virtual screen Windows reports (x y width height) | LogPixels
+cases=(
+    "LEFT|0 0 3840 1080|96"
+    "RIGHT|-1920 0 3840 1080|144"
+)
+settings() { win reg add 'HKCU\Software\vbCheck\Startup' /v "$1" /d "$2" /f >/dev/null; }
+
+monitor_differs() {  # GEOMETRY (WxH+X+Y): how many pixels of the last shot differ from the picture there
+    [[ -f $work/was-$1.rgb ]] ||
+        convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/picture.rgb" -crop "$1" +repage "rgb:$work/was-$1.rgb"
+    compare -metric AE -size "${1%%+*}" -depth 8 "rgb:$work/was-$1.rgb" \
+        -size "${WIDTH}x${HEIGHT}" -depth 8 -extract "$1" "rgb:$work/now.rgb" null: 2>&1 || true
+}
+same_as() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
+
+convert -size "${WIDTH}x${HEIGHT}" -depth 8 gradient:'#2060c0-#30c080' \
+    -fill white -draw 'rectangle 100,100 300,200' -draw 'rectangle 2100,700 2400,900' "$work/picture.png"
+convert "$work/picture.png" -depth 8 "rgb:$work/picture.rgb"
+monitors=("1920x1080+0+0" "1920x1080+1920+0")
+
+for case in "${cases[@]}"; do
+    IFS='|' read -r primary virtual dpi <<<"$case"
+    start_session
+    left=LEFT right=RIGHT
+    [[ $primary == LEFT ]] && left='*LEFT' || right='*RIGHT'
+    xrandr --setmonitor "$left" 1920/508x1080/286+0+0 screen >/dev/null
+    xrandr --setmonitor "$right" 1920/508x1080/286+1920+0 none >/dev/null
+    # Read when Wine's session starts: set it, then start a session afresh.
+    win reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null
+    [[ $dpi == 96 ]] || win reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
     timeout 20 wineserver -k 2>/dev/null || true
     end "$wineserver_pid"
     wineserver -f -p >"$work/wineserver.log" 2>&1 &
     wineserver_pid=$!
-}
-monitors() { # LEFT RIGHT, as xrandr writes them, * marking the primary
-    xrandr --delmonitor LEFT >/dev/null 2>&1 || true
-    xrandr --delmonitor RIGHT >/dev/null 2>&1 || true
-    xrandr --setmonitor "${1% *}" "${1#* }" screen >/dev/null || fail "xrandr could not make $1"
-    xrandr --setmonitor "${2% *}" "${2#* }" none >/dev/null || fail "xrandr could not make $2"
-}
-near() { (( $1 - $2 <= 1 && $2 - $1 <= 1 )); }
+    metrics=$(win "$TOOLS/screen_metrics.exe" | tr -d '\r')
+    [[ $metrics == "monitors 2 virtual $virtual" ]] || fail "primary $primary: Windows reports $metrics"
+    settings ColorA 1 && settings ColorB 1 && settings ColorE 9
 
-# LEFT|RIGHT|LogPixels|virtual screen|primary work area (x y w h, Windows' coordinates)
-cases=(
-    "LEFT 1920/508x1080/286+0+0|*RIGHT 1920/508x1080/286+1920+0|96|-1920 0 3840 1080|0 0 1920 1080"
-    "*LEFT 1280/339x720/190+0+0|RIGHT 2560/677x1080/286+1280+0|96|0 0 3840 1080|0 0 1280 720"
-    "LEFT 1280/339x720/190+0+0|*RIGHT 2560/677x1080/286+1280+0|144|-1280 0 3840 1080|0 0 2560 1080"
-)
-for case in "${cases[@]}"; do
-    IFS='|' read -r left right dpi virtual primary <<<"$case"
-    monitors "$left" "$right"
-    win reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null || fail "could not set LogPixels"
-    restart_wine
-    start_scr /c
-    wait_window "Cindrel Setup"
-    win "$FORM_PROBE" place "Cindrel Setup" | tr -d '\r' >"$work/place.txt"
-    [[ $(sed -n 's/^monitors //p' "$work/place.txt") == 2 ]] || fail "$left, $right: $(cat "$work/place.txt")"
-    [[ $(sed -n 's/^virtual //p' "$work/place.txt") == "$virtual" ]] ||
-        fail "$left, $right: the virtual screen is $(sed -n 's/^virtual //p' "$work/place.txt"), not $virtual"
-    [[ $(sed -n 's/^primary //p' "$work/place.txt") == "$primary" ]] ||
-        fail "$left, $right: the primary work area is $(sed -n 's/^primary //p' "$work/place.txt"), not $primary"
-    win "$FORM_PROBE" layout "Cindrel Setup" | tr -d '\r' >"$work/shown.txt"
-    "$LAYOUT" frmCindrelSetup "$dpi" >"$work/expected.txt"
-    diff "$work/expected.txt" "$work/shown.txt" >"$work/layout.diff" ||
-        fail "$left, $right at $dpi DPI: the layout differs (expected, shown): $(cat "$work/layout.diff")"
-    read -r _ cw ch < <(head -1 "$work/shown.txt")
-    read -r px py pw ph <<<"$primary"
-    read -r _ wx wy ww wh < <(grep '^window ' "$work/place.txt")
-    near "$wx" $((px + (pw - cw) / 2)) && near "$wy" $((py + (ph - ch) / 2)) ||
-        fail "$left, $right at $dpi DPI: the window is at $wx,$wy (inner ${cw}x$ch), not centred on $primary"
-    (( wx >= px && wy >= py && wx + ww <= px + pw && wy + wh <= py + ph )) ||
-        fail "$left, $right: the window $wx,$wy ${ww}x$wh leaves the primary monitor"
-    xdotool key Escape
-    expect_exit "Esc on $left, $right"
-    pass "$left, $right at $dpi DPI: virtual screen $virtual, inner ${cw}x$ch, window at $wx,$wy on the primary"
+    display -geometry +0+0 -borderwidth 0 "$work/picture.png" &
+    started+=($!)
+    wait_for 400 same_as "$work/picture.rgb" || fail "the picture did not come up on the screen"
+    start_scr /s
+    wait_for 400 changed_since "$work/picture.rgb" || fail "primary $primary: no ball on the screen"
+    geometry=$(xwininfo -name Cindrel | awk '/Absolute upper-left X|Absolute upper-left Y|Width|Height/ { printf "%s ", $NF }')
+    [[ $geometry == "0 0 $WIDTH $HEIGHT " ]] || fail "primary $primary: saver window (x y width height) $geometry"
+    shot "$work/now.rgb"
+    for m in "${monitors[@]}"; do
+        differ=$(monitor_differs "$m")
+        ((differ < 1920 * 1080 / 50)) || fail "primary $primary: monitor $m shows $differ pixels off the picture"
+    done
+    pass "primary $primary, virtual screen $virtual, $dpi dpi: one window over both monitors, each showing the picture"
+
+    seen=()
+    for ((i = 0; i < 120 && ${#seen[@]} < ${#monitors[@]}; i++)); do
+        sleep 0.25
+        shot "$work/now.rgb"
+        for m in "${monitors[@]}"; do
+            [[ " ${seen[*]} " == *" $m "* ]] && continue
+            (($(monitor_differs "$m") > 0)) && seen+=("$m")
+        done
+    done
+    ((${#seen[@]} == ${#monitors[@]})) || fail "primary $primary: the ball reached only ${seen[*]:-no monitor} in 30 s"
+    pass "primary $primary: the ball reached both monitors"
+
+    xdotool key a
+    expect_exit "primary $primary: after a key"
+    wait_for 100 same_as "$work/picture.rgb" ||
+        fail "primary $primary: after the run $(differing "$work/picture.rgb" "$work/now.rgb") pixels differ"
+    pass "primary $primary: a key ends it, the screen as before"
+
+    restore_driver
+    end_started
+    started=()
+    timeout 20 wineserver -k 2>/dev/null || true
+    end "$wineserver_pid"
+    wineserver_pid=""
+    end "$xvfb_pid"
+    xvfb_pid=""
 done

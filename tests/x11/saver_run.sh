@@ -31,6 +31,23 @@ pixels=$((WIDTH * HEIGHT))
 ((kept < pixels / 50)) || fail "$kept pixels differ from the picture"
 pass "ball moves ($moved pixels changed between shots, $kept differ from the picture)"
 
+# A window shown over the saver and taken away again leaves nothing behind:
+# the saver repaints what it uncovers from its back image.
+magenta() {
+    shot "$work/now.rgb"
+    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -fill black +opaque '#FF00FF' \
+        -format '%[fx:mean>0?1:0]' info:
+}
+override=$(xdotool search --name '^Cindrel$' | head -1)
+xmessage -geometry 300x200+400+300 -bg '#FF00FF' -fg '#FF00FF' covered &
+cover_pid=$!
+started+=("$cover_pid")
+wait_for 100 eval '[[ $(magenta) == 1 ]]' || fail "the covering window did not show"
+end "$cover_pid"
+wait_for 100 eval '[[ $(magenta) == 0 ]]' || fail "the uncovered part of the saver was not repainted"
+[[ $(xdotool search --name '^Cindrel$' | head -1) == "$override" ]] || fail "the saver window changed"
+pass "a window shown over the saver and removed leaves nothing behind"
+
 xdotool key a
 wait_exit 5
 [[ $status == 0 ]] || fail "after a key: status $status"

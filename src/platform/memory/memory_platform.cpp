@@ -1,7 +1,5 @@
 #include "memory_platform.h"
 
-#include <deque>
-
 #include "settings/settings.h"
 
 namespace cindrel::memory {
@@ -22,37 +20,27 @@ public:
         platform_.saverShown = true;
         platform_.cursorAtSaverShow = platform_.cursorCount;
         // As a real window does when it appears under the pointer.
-        if (platform_.pointer) pending_.push_back({0, ScriptedInput::Kind::Move, platform_.pointer->first,
-                                                   platform_.pointer->second});
+        if (platform_.pointer)
+            pending_.push({InputEvent::Kind::Move, platform_.pointer->first, platform_.pointer->second});
     }
-    void present(const Rect& changed) override {
-        platform_.presents.push_back(changed);
+    void present(std::span<const Rect> changed) override {
+        platform_.presents.emplace_back(changed.begin(), changed.end());
         if (platform_.recordFrames) platform_.frames.push_back(back_);
         if (platform_.onPresent) platform_.onPresent(back_);
     }
     void yield() override {
         const long long n = ++platform_.yields;
         for (const ScriptedInput& event : platform_.script)
-            if (event.atYield == n) pending_.push_back(event);
-        if (n >= platform_.yieldLimit) pending_.push_back({0, ScriptedInput::Kind::End});
-        while (!pending_.empty()) {
-            const ScriptedInput event = pending_.front();
-            pending_.pop_front();
-            switch (event.kind) {
-                case ScriptedInput::Kind::Key: input_.keyDown(); break;
-                case ScriptedInput::Kind::Click: input_.click(); break;
-                case ScriptedInput::Kind::Move: input_.mouseMove(event.x, event.y); break;
-                case ScriptedInput::Kind::InputLost: input_.inputLost(); break;
-                case ScriptedInput::Kind::End: input_.endRequested(); break;
-            }
-        }
+            if (event.atYield == n) pending_.push({event.kind, event.x, event.y});
+        if (n >= platform_.yieldLimit) pending_.push({InputEvent::Kind::End});
+        pending_.deliver(input_);
     }
 
 private:
     MemoryPlatform& platform_;
     SaverInput& input_;
     Image back_;
-    std::deque<ScriptedInput> pending_;
+    InputQueue pending_;
 };
 
 }  // namespace

@@ -16,13 +16,14 @@
 #include <tuple>
 #include <vector>
 
+#include "platform/input_queue.h"
 #include "platform/memory/memory_forms.h"
 #include "platform/platform.h"
 
 namespace cindrel::memory {
 
 struct ScriptedInput {
-    enum class Kind { Key, Click, Move, InputLost, End };  // End: asked to end from outside
+    using Kind = InputEvent::Kind;
     int atYield;  // delivered during this yield, counting from 1 over the whole run
     Kind kind;
     int x = 0, y = 0;
@@ -67,7 +68,7 @@ public:
     int cursorCount = 0;                // ShowCursor's display count
     int beeps = 0;
     std::vector<RecordedMessage> messages;
-    std::vector<Rect> presents;
+    std::vector<std::vector<Rect>> presents;  // the rectangles of each present, as given
     bool recordFrames = false;          // keep a copy of the back image at every present
     std::vector<Image> frames;
     // Called at every present with the back image, for tools that stream frames.

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <span>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/frame_pacer.h"
+#include "qt_event_wait.h"
 #include "qt_termination.h"
 #include "xcb_presenter.h"
 
@@ -71,7 +73,8 @@ QImage readPixels(xcb_connection_t* c, xcb_drawable_t drawable, int width, int h
 
 class HackWindow final : public SaverWindow, public QAbstractNativeEventFilter {
 public:
-    HackWindow(SaverInput& input, std::uint32_t window) : input_(input), pacer_(60) {
+    HackWindow(SaverInput& input, std::uint32_t window)
+        : input_(input), wait_([this] { return destroyed_ || !exposed_.empty(); }) {
         connection_ = qtConnection();
         if (!connection_) throw std::runtime_error("hack mode needs an X display");
         const bool root = window == 0;
@@ -105,44 +108,42 @@ public:
     }
 
     void coverScreen() override {
-        image_ = QImage(width_, height_, QImage::Format_RGB32);
-        image_.fill(Qt::black);
-        back_ = Image::view(reinterpret_cast<Pixel*>(image_.bits()), image_.width(), image_.height(),
-                            int(image_.bytesPerLine() / 4));
+        presenter_ = std::make_unique<XcbPresenter>(connection_, window_, width_, height_);
+        if (presenter_->usable()) return;
+        std::fprintf(stderr, "cindrel: window 0x%x is not 24-bit TrueColor; nothing is drawn\n", unsigned(window_));
+        presenter_.reset();
+        undrawn_ = Image(width_, height_);
     }
 
-    Image& backImage() override { return back_; }
+    // The presenter's own memory (a segment shared with the server where it can be).
+    Image& backImage() override { return presenter_ ? presenter_->image() : undrawn_; }
 
     void snapshotDesktop() override {
         QImage picture = daemonScreenshot();
         if (picture.isNull()) picture = readPixels(connection_, window_, width_, height_);
         if (picture.isNull()) return;
-        if (picture.size() != image_.size())
-            picture = picture.scaled(image_.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (picture.size() != QSize(width_, height_))
+            picture = picture.scaled(width_, height_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         picture = picture.convertToFormat(QImage::Format_RGB32);
         const Image shot = Image::view(reinterpret_cast<Pixel*>(picture.bits()), picture.width(),
                                        picture.height(), int(picture.bytesPerLine() / 4));
-        copy(back_, 0, 0, back_.width(), back_.height(), shot, 0, 0, Rule::Copy);
+        Image& back = backImage();
+        copy(back, 0, 0, back.width(), back.height(), shot, 0, 0, Rule::Copy);
     }
 
     void show() override {
-        presenter_ = std::make_unique<XcbPresenter>(window_);
-        if (!presenter_->usable())
-            std::fprintf(stderr, "cindrel: window 0x%x is not 24-bit TrueColor; nothing is drawn\n",
-                         unsigned(window_));
-        presentNow(Rect{0, 0, back_.width(), back_.height()});
+        const Rect whole{0, 0, width_, height_};
+        presentNow({&whole, 1});
     }
 
-    void present(const Rect& changed) override {
-        pacer_.wait();
-        presentNow(changed);
-    }
+    void present(std::span<const Rect> changed) override { presentNow(changed); }
 
+    // Paced at the saver's 60 steps a second, as its own window is.
     void yield() override {
-        QCoreApplication::processEvents();
+        wait_.pace(pacer_);
         // Uncovered parts (the unlock dialog gone, say) get the back image again,
         // not the window's black background.
-        for (const Rect& r : exposed_) presentNow(r);
+        presentNow(exposed_);
         exposed_.clear();
         if (terminationRequested() || destroyed_) input_.endRequested();
     }
@@ -164,8 +165,8 @@ public:
     }
 
 private:
-    void presentNow(const Rect& changed) {
-        if (presenter_ && !destroyed_) presenter_->present(back_, changed);
+    void presentNow(std::span<const Rect> changed) {
+        if (presenter_ && !destroyed_ && !changed.empty()) presenter_->present(changed);
     }
 
     // The daemon's picture of the window's monitor: a PIXMAP, format 32, one item.
@@ -187,13 +188,13 @@ private:
 
     SaverInput& input_;
     FramePacer pacer_;
+    EventWait wait_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t window_ = 0;
     int width_ = 0, height_ = 0;
     bool destroyed_ = false;
     std::vector<Rect> exposed_;
-    QImage image_;
-    Image back_;
+    Image undrawn_;  // without a presenter: drawn into, never shown
     std::unique_ptr<XcbPresenter> presenter_;
 };
 

@@ -4,7 +4,7 @@
 #include <xcb/xinput.h>
 
 #include <QGuiApplication>
-#include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <memory>
 
@@ -35,14 +35,14 @@ std::vector<int> masterPointers(xcb_connection_t* c) {
 
 }  // namespace
 
-X11InputGrab::X11InputGrab(QWidget& window) : window_(window), shown_(std::chrono::steady_clock::now()) {
+X11InputGrab::X11InputGrab(QWindow& window) : window_(window), shown_(std::chrono::steady_clock::now()) {
     // The offscreen platform offers the interface too, without a connection.
     auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
     if (x11) connection_ = x11->connection();
     if (connection_) {
         // Qt's own record of the grabs routes every key and mouse event to this window.
-        window_.grabKeyboard();
-        window_.grabMouse();
+        window_.setKeyboardGrabEnabled(true);
+        window_.setMouseGrabEnabled(true);
         windowId_ = unsigned(window_.winId());
         pointers_ = masterPointers(connection_);
     } else {
@@ -53,8 +53,8 @@ X11InputGrab::X11InputGrab(QWidget& window) : window_(window), shown_(std::chron
 
 X11InputGrab::~X11InputGrab() {
     if (!connection_) return;
-    window_.releaseKeyboard();
-    window_.releaseMouse();
+    window_.setKeyboardGrabEnabled(false);
+    window_.setMouseGrabEnabled(false);
     if (keyboard_) xcb_ungrab_keyboard(connection_, XCB_CURRENT_TIME);
     if (pointer_) {
         xcb_ungrab_pointer(connection_, XCB_CURRENT_TIME);

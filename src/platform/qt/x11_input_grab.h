@@ -14,7 +14,7 @@
 #include <chrono>
 #include <vector>
 
-class QWidget;
+class QWindow;
 struct xcb_connection_t;
 
 namespace cindrel::qt {
@@ -22,7 +22,7 @@ namespace cindrel::qt {
 class X11InputGrab {
 public:
     // On a window just shown; the bound counts from here.
-    explicit X11InputGrab(QWidget& window);
+    explicit X11InputGrab(QWindow& window);
     ~X11InputGrab();
     X11InputGrab(const X11InputGrab&) = delete;
     X11InputGrab& operator=(const X11InputGrab&) = delete;
@@ -34,7 +34,7 @@ private:
     bool grabKeyboard();
     bool grabPointer();
 
-    QWidget& window_;
+    QWindow& window_;
     xcb_connection_t* connection_ = nullptr;
     unsigned windowId_ = 0;
     std::vector<int> pointers_;  // XInput 2 master pointers; empty: the core pointer

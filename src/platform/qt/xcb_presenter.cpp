@@ -1,10 +1,13 @@
 #include "xcb_presenter.h"
 
+#include <sys/ipc.h>
+#include <sys/shm.h>
+#include <xcb/shm.h>
 #include <xcb/xcb.h>
 
-#include <QGuiApplication>
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -12,18 +15,21 @@ namespace cindrel::qt {
 
 namespace {
 
-xcb_connection_t* qtConnection() {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// Below this many pixels a rectangle goes by PutImage: copying 800 pixels
+// into the request costs less than the round trip a shared put needs.
+constexpr long long kSharedPutPixels = 64 * 64;
 
 // Whether the window's pixels have the layout of the back image's words.
-bool samePixelLayout(xcb_connection_t* c, xcb_window_t window) {
-    const std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> attributes(
+bool samePixelLayout(xcb_connection_t* c, xcb_window_t window, xcb_window_t* root) {
+    const Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
-    const std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
-        xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr), &std::free);
+    const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr),
+                                                   &std::free);
     if (!attributes || !geometry || geometry->depth != 24) return false;
+    *root = geometry->root;
 
     const xcb_setup_t* setup = xcb_get_setup(c);
     const bool hostLsb = std::endian::native == std::endian::little;
@@ -45,11 +51,44 @@ bool samePixelLayout(xcb_connection_t* c, xcb_window_t window) {
 
 }  // namespace
 
-XcbPresenter::XcbPresenter(std::uintptr_t window) {
-    xcb_connection_t* c = qtConnection();
-    if (!c || window == 0 || !samePixelLayout(c, xcb_window_t(window))) return;
+XcbPresenter::XcbPresenter(xcb_connection_t* c, std::uint32_t window, int width, int height,
+                           Transport transport) {
+    xcb_window_t root = 0;
+    if (!c || window == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
+        !samePixelLayout(c, window, &root))
+        return;
     connection_ = c;
-    window_ = xcb_window_t(window);
+    window_ = window;
+    root_ = root;
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(Pixel);
+
+    const xcb_query_extension_reply_t* shm =
+        transport == Transport::Auto ? xcb_get_extension_data(c, &xcb_shm_id) : nullptr;
+    if (shm && shm->present) {
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
+        if (memory != reinterpret_cast<void*>(-1)) {
+            const xcb_shm_seg_t segment = xcb_generate_id(c);
+            // Fails for a server on another machine; then the plain socket serves.
+            if (xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0))) {
+                std::free(error);
+                shmdt(memory);
+            } else {
+                segment_ = segment;
+                sharedMemory_ = memory;
+            }
+        }
+        // Freed by the system once both sides detach, even if this process dies.
+        if (id >= 0) shmctl(id, IPC_RMID, nullptr);
+    }
+    if (sharedMemory_) {
+        image_ = Image::view(static_cast<Pixel*>(sharedMemory_), width, height, width);
+    } else {
+        // Left unfilled: the snapshot writes every pixel.
+        owned_.reset(new Pixel[std::size_t(width) * std::size_t(height)]);
+        image_ = Image::view(owned_.get(), width, height, width);
+    }
+
     // In bytes, less the request's own header.
     maxRequestBytes_ = xcb_get_maximum_request_length(c) * 4 - sizeof(xcb_put_image_request_t);
     gc_ = xcb_generate_id(c);
@@ -57,29 +96,103 @@ XcbPresenter::XcbPresenter(std::uintptr_t window) {
 }
 
 XcbPresenter::~XcbPresenter() {
-    if (gc_) {
-        auto* c = static_cast<xcb_connection_t*>(connection_);
-        xcb_free_gc(c, gc_);
-        xcb_flush(c);
+    if (!connection_) return;
+    if (gc_) xcb_free_gc(connection_, gc_);
+    if (segment_) xcb_shm_detach(connection_, segment_);
+    // The server has let go of the segment before it is unmapped here.
+    sync();
+    if (sharedMemory_) shmdt(sharedMemory_);
+}
+
+void XcbPresenter::sync() {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+// The pad byte of each pixel is left as the server gives it: a depth-24
+// window never shows it and the copy rules work on each byte alone, so it
+// never reaches the screen. Setting it would touch every page of the image
+// (8 MB at 1920 x 1080) in this process, at start-up, for nothing.
+void XcbPresenter::snapshot(int x, int y) {
+    if (!gc_) return;
+    xcb_connection_t* c = connection_;
+    const int width = image_.width(), height = image_.height();
+    if (segment_) {
+        std::free(xcb_shm_get_image_reply(
+            c, xcb_shm_get_image(c, root_, std::int16_t(x), std::int16_t(y), std::uint16_t(width),
+                                 std::uint16_t(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+            nullptr));
+        return;
+    }
+    // In bands, so the reply held at once stays small beside the back image.
+    const int band = std::max(1, int((std::uint32_t(1) << 20) / (std::uint32_t(width) * 4)));
+    for (int top = 0; top < height; top += band) {
+        const int rows = std::min(band, height - top);
+        const Reply<xcb_get_image_reply_t> reply(
+            xcb_get_image_reply(c,
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(x),
+                                              std::int16_t(y + top), std::uint16_t(width), std::uint16_t(rows),
+                                              ~0u),
+                                nullptr),
+            &std::free);
+        if (!reply || xcb_get_image_data_length(reply.get()) < rows * width * 4) continue;
+        const std::uint8_t* data = xcb_get_image_data(reply.get());
+        for (int row = 0; row < rows; ++row)
+            std::memcpy(image_.row(top + row), data + std::size_t(row) * width * 4, std::size_t(width) * 4);
     }
 }
 
-void XcbPresenter::present(const Image& image, const Rect& rect) {
-    const Rect r = intersect(rect, Rect{0, 0, image.width(), image.height()});
-    if (!gc_ || r.empty()) return;
-    auto* c = static_cast<xcb_connection_t*>(connection_);
+void XcbPresenter::present(std::span<const Rect> rects) {
+    if (!gc_) return;
+    bool sharedPut = false;
+    const Rect whole{0, 0, image_.width(), image_.height()};
+    for (const Rect& rect : rects) {
+        const Rect r = intersect(rect, whole);
+        if (r.empty()) continue;
+        if (r == whole) {
+            wholePut_ = true;
+            wholePutSequence_ = std::uint16_t(xcb_no_operation(connection_).sequence);
+        }
+        if (segment_ && (long long)r.width * r.height >= kSharedPutPixels) {
+            xcb_shm_put_image(connection_, window_, gc_, std::uint16_t(image_.width()),
+                              std::uint16_t(image_.height()), std::uint16_t(r.x), std::uint16_t(r.y),
+                              std::uint16_t(r.width), std::uint16_t(r.height), std::int16_t(r.x),
+                              std::int16_t(r.y), 24, XCB_IMAGE_FORMAT_Z_PIXMAP, 0, segment_, 0);
+            sharedPut = true;
+        } else {
+            putRows(r);
+        }
+    }
+    if (sharedPut)
+        sync();
+    else
+        xcb_flush(connection_);
+}
+
+bool XcbPresenter::expose(const xcb_generic_event_t* event) {
+    if (!gc_ || (event->response_type & 0x7F) != XCB_EXPOSE) return false;
+    const auto* e = reinterpret_cast<const xcb_expose_event_t*>(event);
+    if (e->window != window_) return false;
+    // The event carries the sequence of the last request processed before it;
+    // one from before the whole put (it is marked by the request just ahead of
+    // it) shows pixels the put has drawn since.
+    if (wholePut_ && std::int16_t(std::uint16_t(e->sequence - wholePutSequence_)) <= 0) return true;
+    const Rect r{e->x, e->y, e->width, e->height};
+    present({&r, 1});
+    return true;
+}
+
+void XcbPresenter::putRows(const Rect& r) {
     const int rowsPerRequest = std::max(1, int(maxRequestBytes_ / (std::uint32_t(r.width) * 4)));
     for (int top = r.y; top < r.y + r.height; top += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, r.y + r.height - top);
         // PutImage takes rows of exactly the rectangle's width.
         rows_.resize(std::size_t(r.width) * rows);
         for (int y = 0; y < rows; ++y)
-            std::memcpy(&rows_[std::size_t(y) * r.width], image.row(top + y) + r.x, std::size_t(r.width) * 4);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, std::uint16_t(r.width), std::uint16_t(rows),
-                      std::int16_t(r.x), std::int16_t(top), 0, 24, std::uint32_t(rows_.size() * 4),
-                      reinterpret_cast<const std::uint8_t*>(rows_.data()));
+            std::memcpy(&rows_[std::size_t(y) * r.width], image_.row(top + y) + r.x, std::size_t(r.width) * 4);
+        xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, std::uint16_t(r.width),
+                      std::uint16_t(rows), std::int16_t(r.x), std::int16_t(top), 0, 24,
+                      std::uint32_t(rows_.size() * 4), reinterpret_cast<const std::uint8_t*>(rows_.data()));
     }
-    xcb_flush(c);
 }
 
 }  // namespace cindrel::qt

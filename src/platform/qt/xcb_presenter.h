@@ -1,40 +1,72 @@
 #pragma once
-// Shows a rectangle of the back image in the saver window straight through
-// Qt's own X connection.
+// The back image of an X window and the requests that fill it and show it,
+// straight on an xcb connection; any window class can use it (the saver's own
+// window, or a window another program gives us).
 //
 // Implements:
-// - one PutImage of the rectangle's rows (split to fit the server's request
-//   limit), flushed at once; on Qt's connection, so it is ordered with Qt's own
-//   painting of the same window (the first show and any expose);
+// - the back image in one MIT-SHM segment that the X server reads and writes
+//   directly, or in the process's own memory where the extension is missing or
+//   the server is on another machine (Transport::Plain, or the attach fails);
+// - snapshot: the screen's pixels (GetImage of the root, children included)
+//   straight into the back image: one ShmGetImage, or GetImage in bands of
+//   rows on the plain socket; nothing is filled first;
+// - present: the listed rectangles in one flush; a large one (the first full
+//   picture, an expose) as one ShmPutImage followed by a round trip, so the
+//   server has read it before the core draws again; small ones (a step's
+//   ball rectangles) as PutImage of their rows;
+// - expose: repaints what an X Expose of the window asks for, unless a put of
+//   the whole image was processed after the event (a window mapped with no
+//   background and put at once needs nothing more);
 // - only where the window's pixels are the back image's words as they are:
 //   depth 24 TrueColor with 8-bit red, green, blue at 16, 8, 0, 32 bits per
-//   pixel, in the host's byte order; otherwise usable() is false and the
-//   window repaints through Qt.
-// A widget repaint costs about twice the processor time per step, most of it
-// in the painter and backing-store bookkeeping for a 20 x 20 rectangle.
+//   pixel, in the host's byte order; otherwise usable() is false.
+#include <xcb/xcb.h>
+
 #include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "saver/image.h"
+
 
 namespace cindrel::qt {
 
 class XcbPresenter {
 public:
-    // `window`: the native id of the mapped saver window.
-    explicit XcbPresenter(std::uintptr_t window);
+    enum class Transport { Auto, Plain };
+
+    // `window`: a window of `connection`; the back image is width x height.
+    XcbPresenter(xcb_connection_t* connection, std::uint32_t window, int width, int height,
+                 Transport transport = Transport::Auto);
     XcbPresenter(const XcbPresenter&) = delete;
     XcbPresenter& operator=(const XcbPresenter&) = delete;
     ~XcbPresenter();
 
     bool usable() const { return gc_ != 0; }
-    // Sends `rect` of `image` (clipped to it) to the window at the same place.
-    void present(const Image& image, const Rect& rect);
+    // Whether the back image lives in a segment shared with the X server.
+    bool shared() const { return segment_ != 0; }
+    Image& image() { return image_; }
+
+    // Copies the screen's pixels at (x, y) of the root window into the whole back image.
+    void snapshot(int x, int y);
+    // Sends these rectangles of the back image (each clipped to it) to the window at the same place.
+    void present(std::span<const Rect> rects);
+    // Handles an event read from the connection; returns whether it was an Expose of the window.
+    bool expose(const xcb_generic_event_t* event);
 
 private:
-    void* connection_ = nullptr;  // xcb_connection_t, kept out of this header
-    std::uint32_t window_ = 0, gc_ = 0;
+    void putRows(const Rect& r);
+    void sync();
+
+    xcb_connection_t* connection_ = nullptr;
+    std::uint32_t window_ = 0, root_ = 0, gc_ = 0, segment_ = 0;
     std::uint32_t maxRequestBytes_ = 0;
+    bool wholePut_ = false;
+    std::uint16_t wholePutSequence_ = 0;  // the low bits, as events carry them
+    void* sharedMemory_ = nullptr;
+    std::unique_ptr<Pixel[]> owned_;  // the back image's memory without MIT-SHM
+    Image image_;
     std::vector<Pixel> rows_;
 };
 

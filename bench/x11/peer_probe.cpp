@@ -1,0 +1,115 @@
+// What compare-peer asks of the X server, as one more client:
+//   peer_probe first-damage        prints "ready", then the CLOCK_REALTIME (ns) of
+//                                  the first drawing on the screen (Damage on the
+//                                  root, its children included), or 0 after 20 s
+//   peer_probe frames SECONDS      how many times a second the screen is drawn on
+//                                  (one Damage report per frame: each is subtracted)
+//   peer_probe stop key|PID        presses a key (XTest) or sends SIGTERM to PID, and
+//                                  prints the milliseconds until a top-level window unmaps
+#include <X11/Xlib.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/extensions/XTest.h>
+#include <poll.h>
+#include <signal.h>
+#include <time.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+long long nowNs(clockid_t clock) {
+    timespec t{};
+    clock_gettime(clock, &t);
+    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
+}
+
+// Waits for the next event until `deadline` (CLOCK_MONOTONIC ns); false on time-out.
+bool nextEvent(Display* d, XEvent* e, long long deadline) {
+    while (!XPending(d)) {
+        const long long left = deadline - nowNs(CLOCK_MONOTONIC);
+        if (left <= 0) return false;
+        pollfd p{ConnectionNumber(d), POLLIN, 0};
+        poll(&p, 1, int(left / 1'000'000 + 1));
+    }
+    XNextEvent(d, e);
+    return true;
+}
+
+int damage(Display* d, double seconds, bool firstOnly) {
+    int eventBase = 0, errorBase = 0;
+    if (!XDamageQueryExtension(d, &eventBase, &errorBase)) {
+        std::fprintf(stderr, "peer_probe: no DAMAGE extension\n");
+        return 2;
+    }
+    const Window root = DefaultRootWindow(d);
+    // Children's drawing is counted on the root only when the root sees through them.
+    XSelectInput(d, root, SubstructureNotifyMask);
+    const Damage watch = XDamageCreate(d, root, XDamageReportNonEmpty);
+    // Only drawing from now on counts: what the root held before is no news.
+    XSync(d, False);
+    XDamageSubtract(d, watch, None, None);
+    XSync(d, False);
+    for (XEvent e; XPending(d);) XNextEvent(d, &e);
+    if (firstOnly) {
+        std::printf("ready\n");
+        std::fflush(stdout);
+    }
+    const long long start = nowNs(CLOCK_MONOTONIC), deadline = start + (long long)(seconds * 1e9);
+    long long frames = 0;
+    XEvent e;
+    while (nextEvent(d, &e, deadline)) {
+        if (e.type != eventBase + XDamageNotify) continue;
+        if (firstOnly) {
+            std::printf("%lld\n", nowNs(CLOCK_REALTIME));
+            return 0;
+        }
+        ++frames;
+        XDamageSubtract(d, watch, None, None);
+    }
+    if (firstOnly)
+        std::printf("0\n");
+    else
+        std::printf("%.1f\n", double(frames) / seconds);
+    return 0;
+}
+
+int stop(Display* d, const char* how) {
+    XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
+    XSync(d, False);
+    const long long start = nowNs(CLOCK_MONOTONIC);
+    if (std::strcmp(how, "key") == 0) {
+        const KeyCode a = XKeysymToKeycode(d, XStringToKeysym("a"));
+        XTestFakeKeyEvent(d, a, True, CurrentTime);
+        XTestFakeKeyEvent(d, a, False, CurrentTime);
+        XFlush(d);
+    } else {
+        kill(std::atoi(how), SIGTERM);
+    }
+    XEvent e;
+    while (nextEvent(d, &e, start + 10'000'000'000LL))
+        if (e.type == UnmapNotify || e.type == DestroyNotify) {
+            std::printf("%.1f\n", double(nowNs(CLOCK_MONOTONIC) - start) / 1e6);
+            return 0;
+        }
+    std::printf("-1\n");
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) {
+        std::fprintf(stderr, "peer_probe: cannot open display\n");
+        return 2;
+    }
+    int result = 2;
+    if (std::strcmp(argv[1], "first-damage") == 0) result = damage(d, 20, true);
+    if (std::strcmp(argv[1], "frames") == 0 && argc == 3) result = damage(d, std::atof(argv[2]), false);
+    if (std::strcmp(argv[1], "stop") == 0 && argc == 3) result = stop(d, argv[2]);
+    XCloseDisplay(d);
+    return result;
+}

@@ -1,0 +1,153 @@
+// What each step presents: the rectangle it erased and the one it drew, no
+// more, and apart when they lie apart (the final erase of a pass and the
+// first ball of the next one at opposite sides of the screen).
+#include <gtest/gtest.h>
+
+#include <span>
+#include <string>
+#include <vector>
+
+#include "platform/memory/memory_platform.h"
+#include "saver/pass_loop.h"
+#include "saver/random.h"
+#include "saver/sprites.h"
+
+namespace cindrel {
+namespace {
+
+using namespace memory;
+
+struct NoInput final : SaverInput {
+    void keyDown() override {}
+    void click() override {}
+    void mouseMove(int, int) override {}
+    void inputLost() override {}
+};
+
+// Records each present with the ball's position at that moment.
+struct Recorder final : SaverWindow {
+    explicit Recorder(SaverWindow& w) : inner(w) {}
+    struct Step {
+        std::vector<Rect> rects;
+        int x, y;
+    };
+    SaverWindow& inner;
+    const PassLoop* loop = nullptr;
+    std::vector<Step> steps;
+
+    void coverScreen() override { inner.coverScreen(); }
+    Image& backImage() override { return inner.backImage(); }
+    void snapshotDesktop() override { inner.snapshotDesktop(); }
+    void show() override { inner.show(); }
+    void present(std::span<const Rect> changed) override {
+        steps.push_back({{changed.begin(), changed.end()}, loop->BallX, loop->BallY});
+        inner.present(changed);
+    }
+    void yield() override { inner.yield(); }
+};
+
+long long area(const Rect& r) { return r.empty() ? 0 : (long long)r.width * r.height; }
+
+struct Steps {
+    Steps(int width, int height, std::int16_t speed, std::uint64_t seed)
+        : platform(Image(width, height, rgb(90, 140, 200))), settings{1, 1, speed}, random(seed) {
+        window = platform.createSaverWindow(input);
+        recorder = std::make_unique<Recorder>(*window);
+        recorder->coverScreen();
+        recorder->snapshotDesktop();
+        recorder->show();
+        loop = std::make_unique<PassLoop>(*recorder, sprites, random, settings, stop);
+        recorder->loop = loop.get();
+    }
+    Rect screen() const { return {0, 0, platform.desktop.width(), platform.desktop.height()}; }
+    MemoryPlatform platform;
+    SaverSettings settings;
+    Random random;
+    SpriteSet sprites;
+    std::int16_t stop = 0;
+    NoInput input;
+    std::unique_ptr<SaverWindow> window;
+    std::unique_ptr<Recorder> recorder;
+    std::unique_ptr<PassLoop> loop;
+};
+
+// Checks step i against the ball's positions: the drawn rectangle is the ball
+// where it is now, the erased one where it was, up to a pixel off either way.
+void expectErasedAndDrawn(const Steps& run, std::size_t i, bool erasedExpected, const char* what) {
+    const auto& step = run.recorder->steps[i];
+    const Rect drawn = intersect({step.x, step.y, 20, 20}, run.screen());
+    std::vector<Rect> erasedCandidates;
+    if (erasedExpected) {
+        const auto& before = run.recorder->steps[i - 1];
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                erasedCandidates.push_back(intersect({before.x + dx, before.y + dy, 20, 20}, run.screen()));
+    } else {
+        erasedCandidates.push_back({});
+    }
+    bool matched = false;
+    for (const Rect& erased : erasedCandidates) {
+        std::vector<std::vector<Rect>> allowed;
+        std::vector<Rect> apart;
+        for (const Rect& r : {erased, drawn})
+            if (!r.empty()) apart.push_back(r);
+        allowed.push_back(apart);
+        // Overlapping much, they may go as their union, when it is no larger than both.
+        if (apart.size() == 2 && area(unite(erased, drawn)) <= area(erased) + area(drawn))
+            allowed.push_back({unite(erased, drawn)});
+        for (const auto& a : allowed) matched = matched || a == step.rects;
+    }
+    long long pixels = 0;
+    for (const Rect& r : step.rects) pixels += area(r);
+    EXPECT_TRUE(matched) << what << ": step " << i << " presents " << step.rects.size() << " rectangles, first "
+                         << step.rects[0].x << "," << step.rects[0].y << " " << step.rects[0].width << "x"
+                         << step.rects[0].height << ", ball at " << step.x << "," << step.y;
+    EXPECT_LE(pixels, 2 * 20 * 20) << what << ": step " << i;
+}
+
+TEST(Presents, EachStepShowsTheErasedAndTheDrawnRectanglesOnly) {
+    const struct {
+        int first, second;
+        std::int16_t speed;
+    } cases[] = {
+        {1, 3, 1},    // along the axes
+        {5, 10, 9},   // diagonals, fast: the two rectangles overlap only a little
+        {13, 14, 9},  // random jumps, far apart
+        {12, 13, 4},
+    };
+    for (const auto& c : cases)
+        for (std::uint64_t seed : {3u, 8u}) {
+            Steps run(200, 150, c.speed, seed);
+            run.loop->runPass(c.first);
+            run.loop->erase();
+            run.loop->runPass(c.second);
+            const std::string what = "passes " + std::to_string(c.first) + ", " + std::to_string(c.second) +
+                                     " speed " + std::to_string(c.speed) + " seed " + std::to_string(seed);
+            for (std::size_t i = 0; i < run.recorder->steps.size(); ++i)
+                expectErasedAndDrawn(run, i, i > 0, what.c_str());
+        }
+}
+
+TEST(Presents, APassBoundaryShowsTheFinalEraseAndTheFirstBallApart) {
+    // Pass 3 ends at the left edge; pass 4 starts at the bottom, mostly far from it.
+    for (std::uint64_t seed = 1; seed <= 6; ++seed) {
+        Steps run(400, 300, 4, seed);
+        run.loop->runPass(3);
+        const std::size_t boundary = run.recorder->steps.size();
+        const auto end = run.recorder->steps.back();
+        run.loop->erase();
+        run.loop->runPass(4);
+        const auto& first = run.recorder->steps[boundary];
+        const Rect erased = intersect({end.x - 1, end.y - 1, 22, 22}, run.screen());
+        const Rect drawn = intersect({first.x, first.y, 20, 20}, run.screen());
+        ASSERT_FALSE(erased.empty());
+        if (!intersect(erased, drawn).empty()) continue;
+        ASSERT_EQ(first.rects.size(), 2u) << "seed " << seed;
+        EXPECT_EQ(first.rects[1], drawn) << "seed " << seed;
+        EXPECT_EQ(area(first.rects[0]), area(intersect(first.rects[0], erased))) << "seed " << seed;
+        EXPECT_LE(area(first.rects[0]), 20 * 20) << "seed " << seed;
+    }
+}
+
+}  // namespace
+}  // namespace cindrel

@@ -1,0 +1,126 @@
+// The presenter on a real X server (run by presenter.sh on an Xvfb of its
+// own): the snapshot reads the screen into the back image exactly, and the
+// presented rectangles land on the window exactly where they are in the back
+// image, and nothing else changes; over MIT-SHM and over the plain socket.
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QWindow>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "qt/xcb_presenter.h"
+
+namespace cindrel::qt {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 200;
+
+template <class T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
+
+// Every pixel different from its neighbours, so a shift of a row or a column shows.
+Pixel patternA(int x, int y) { return rgb(std::uint8_t(x * 7 + y), std::uint8_t(y * 3 + (x >> 5)), std::uint8_t(x ^ y)); }
+Pixel patternB(int x, int y) { return rgb(std::uint8_t(255 - x), std::uint8_t(x + y * 5), std::uint8_t(y * 11)); }
+
+xcb_connection_t* connection() {
+    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+}
+
+xcb_window_t rootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+// The drawable's pixels (24 bits, the pad byte dropped), row by row.
+std::vector<Pixel> readBack(xcb_connection_t* c, xcb_drawable_t d) {
+    const Reply<xcb_get_image_reply_t> reply(
+        xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, d, 0, 0, kWidth, kHeight, ~0u), nullptr),
+        &std::free);
+    std::vector<Pixel> pixels(std::size_t(kWidth) * kHeight);
+    if (!reply) return {};
+    const auto* data = reinterpret_cast<const Pixel*>(xcb_get_image_data(reply.get()));
+    for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = data[i] | 0xFF000000u;
+    return pixels;
+}
+
+void putOnRoot(xcb_connection_t* c, Pixel (*pattern)(int, int)) {
+    std::vector<Pixel> pixels;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) pixels.push_back(pattern(x, y));
+    const xcb_window_t root = rootOf(c);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, root, 0, nullptr);
+    // In bands of 40 rows, under the server's request limit.
+    for (int top = 0; top < kHeight; top += 40)
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root, gc, kWidth, 40, 0, std::int16_t(top), 0, 24, kWidth * 40 * 4,
+                      reinterpret_cast<const std::uint8_t*>(&pixels[std::size_t(top) * kWidth]));
+    xcb_free_gc(c, gc);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+bool inside(const Rect& r, int x, int y) { return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height; }
+
+TEST(XcbPresenter, SnapshotAndPresentsArePixelExactOnBothTransports) {
+    const struct {
+        XcbPresenter::Transport transport;
+        bool shared;
+    } cases[] = {{XcbPresenter::Transport::Auto, true}, {XcbPresenter::Transport::Plain, false}};
+    // A step's two ball rectangles, one at the corner and clipped, and a large
+    // one (the first picture's or an expose's kind of put).
+    const std::vector<Rect> rects = {{30, 40, 20, 20}, {57, 41, 21, 21}, {310, 190, 20, 20}, {100, 60, 150, 90}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shared ? "MIT-SHM" : "plain socket");
+        xcb_connection_t* x = connection();
+        putOnRoot(x, patternA);
+
+        QWindow window;
+        window.setFlags(Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
+        window.setGeometry(0, 0, kWidth, kHeight);
+        window.create();
+        const auto id = xcb_window_t(window.winId());
+        const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
+        xcb_change_window_attributes(x, id, XCB_CW_BACK_PIXMAP, &none);
+        XcbPresenter presenter(x, id, kWidth, kHeight, c.transport);
+        ASSERT_TRUE(presenter.usable());
+        EXPECT_EQ(presenter.shared(), c.shared);
+
+        presenter.snapshot(0, 0);
+        Image& image = presenter.image();
+        int wrong = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x0 = 0; x0 < kWidth; ++x0) wrong += (image.at(x0, y) | 0xFF000000u) != patternA(x0, y);
+        EXPECT_EQ(wrong, 0) << "pixels of the snapshot differ from the screen";
+
+        window.show();
+        for (int i = 0; i < 200 && !window.isExposed(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        const Rect whole{0, 0, kWidth, kHeight};
+        presenter.present({&whole, 1});
+        EXPECT_EQ(readBack(x, id), readBack(x, rootOf(x))) << "window and screen disagree";
+
+        for (int y = 0; y < kHeight; ++y)
+            for (int x0 = 0; x0 < kWidth; ++x0) image.set(x0, y, patternB(x0, y));
+        presenter.present(rects);
+        const std::vector<Pixel> shown = readBack(x, id);
+        ASSERT_EQ(shown.size(), std::size_t(kWidth) * kHeight);
+        int misplaced = 0, firstX = -1, firstY = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x0 = 0; x0 < kWidth; ++x0) {
+                bool presented = false;
+                for (const Rect& r : rects) presented = presented || inside(r, x0, y);
+                const Pixel expected = presented ? patternB(x0, y) : patternA(x0, y);
+                if (shown[std::size_t(y) * kWidth + x0] != expected && misplaced++ == 0) firstX = x0, firstY = y;
+            }
+        EXPECT_EQ(misplaced, 0) << "pixels differ from the back image after the presents, first at " << firstX << ","
+                                << firstY;
+    }
+}
+
+}  // namespace
+}  // namespace cindrel::qt
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    QGuiApplication application(argc, argv);
+    return RUN_ALL_TESTS();
+}
