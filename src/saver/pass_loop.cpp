@@ -123,9 +123,9 @@ void PassLoop::erase() {
 void PassLoop::drawStep() {
     copy(sprites_.picBack, 0, 0, sprites_.BallWidth, sprites_.BallHeight, back_,
          BallX, BallY, Rule::Copy);
-    drawn_ = drawBall(back_, BallX, BallY, sprites_);
-    window_.present(changedRects(erased_, drawn_));
-    erased_ = drawn_ = {};
+    const Rect drawn = drawBall(back_, BallX, BallY, sprites_);
+    window_.present(changedRects(erased_, drawn));
+    erased_ = {};
     FirstStep = false;
 }
 

@@ -53,9 +53,10 @@ private:
     Random& random_;
     const SaverSettings& settings_;
     std::int16_t& StopRequested;
-    // Changed since the last present: the erased rectangle and the drawn one,
-    // kept apart so a step never shows the pixels between them.
-    Rect erased_, drawn_;
+    // Erased since the last present; shown apart from the ball drawn next, so a
+    // step never sends the pixels between them (a pass's final erase and the
+    // next pass's first ball can lie at opposite sides of the screen).
+    Rect erased_;
 };
 
 }  // namespace cindrel

@@ -8,12 +8,14 @@
 source "$(dirname "$0")/lib.sh" "$@"
 WIDTH=3840 HEIGHT=1080
 
-# The prefix is shared with the other tests: the X11 driver's setting and the DPI go back.
-restore_driver() {
-    win reg delete 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /f >/dev/null 2>&1 || true
-    win reg delete 'HKCU\Control Panel\Desktop' /v LogPixels /f >/dev/null 2>&1 || true
-}
-trap 'restore_driver; cleanup' EXIT
+# Wine keeps the monitors it saw in the prefix's registry, and the other tests
+# expect one monitor: this test runs on a registry of its own, in a prefix that
+# shares the other's Windows folder (only the registry changes).
+[[ -f $PREFIX/system.reg ]] || fail "no Wine prefix at $PREFIX (the wine.prefix test makes it)"
+mkdir "$work/prefix"
+cp -a "$PREFIX"/{.update-timestamp,system.reg,user.reg,userdef.reg,dosdevices} "$work/prefix/"
+ln -s "$PREFIX/drive_c" "$work/prefix/drive_c"
+PREFIX=$work/prefix WINEPREFIX=$work/prefix
 
 # primary monitor | the virtual screen Windows reports (x y width height) | LogPixels
 cases=(
@@ -85,7 +87,6 @@ for case in "${cases[@]}"; do
         fail "primary $primary: after the run $(differing "$work/picture.rgb" "$work/now.rgb") pixels differ"
     pass "primary $primary: a key ends it, the screen as before"
 
-    restore_driver
     end_started
     started=()
     timeout 20 wineserver -k 2>/dev/null || true
