@@ -165,14 +165,18 @@ TEST(SetupDialog, TabOrderSkipsADisabledOk) {
     });
 }
 
+// What the edits of the two tests below store: SensyBall off, speed 7; and
+// what a key other than Enter on OK stores.
+const Writes primary = {"vbCheck/Startup/ColorA=0", "vbCheck/Startup/ColorB=1", "vbCheck/Startup/ColorE=7"};
+const Writes secondary = {"Cindrel/Startup/Crazy=1", "Cindrel/Startup/Sensy=0"};
+
+void focusOk(MemoryForm& f) {
+    while (f.focused() != cmdOk) f.tab();
+}
+
 // What each way of leaving the dialog stores, after the same edits: SensyBall
 // off, speed 7.
 TEST(SetupDialog, WhatEachWayOutStores) {
-    const Writes primary = {"vbCheck/Startup/ColorA=0", "vbCheck/Startup/ColorB=1", "vbCheck/Startup/ColorE=7"};
-    const Writes secondary = {"Cindrel/Startup/Crazy=1", "Cindrel/Startup/Sensy=0"};
-    const auto focusOk = [](MemoryForm& f) {
-        while (f.focused() != cmdOk) f.tab();
-    };
     const struct {
         const char* name;
         std::function<void(MemoryForm&)> leave;
@@ -182,11 +186,11 @@ TEST(SetupDialog, WhatEachWayOutStores) {
         {"OK clicked", [](MemoryForm& f) { f.click(cmdOk); }, primary, true},
         {"Enter on chkSensy, after Tab", [](MemoryForm& f) { f.tab(), f.pressEnter(); }, primary, true},
         {"Enter in the speed box", [](MemoryForm& f) { f.pressEnter(); }, primary, true},
-        {"Enter on a focused OK", [&](MemoryForm& f) { focusOk(f), f.pressEnter(); }, primary, true},
-        {"a letter on OK", [&](MemoryForm& f) { focusOk(f), f.pressKey('x'); }, secondary, true},
-        {"space on OK", [&](MemoryForm& f) { focusOk(f), f.pressKey(' '); }, secondary, true},
-        {"Esc's code on OK", [&](MemoryForm& f) { focusOk(f), f.pressKey(27); }, secondary, true},
-        {"Enter's code on OK alone", [&](MemoryForm& f) { focusOk(f), f.pressKey(13); }, {}, false},
+        {"Enter on a focused OK", [](MemoryForm& f) { focusOk(f), f.pressEnter(); }, primary, true},
+        {"a letter on OK", [](MemoryForm& f) { focusOk(f), f.pressKey('x'); }, secondary, true},
+        {"space on OK", [](MemoryForm& f) { focusOk(f), f.pressKey(' '); }, secondary, true},
+        {"Esc's code on OK", [](MemoryForm& f) { focusOk(f), f.pressKey(27); }, secondary, true},
+        {"Enter's code on OK alone", [](MemoryForm& f) { focusOk(f), f.pressKey(13); }, {}, false},
         {"Cancel clicked", [](MemoryForm& f) { f.click(cmdCancel); }, {}, true},
         {"Esc", [](MemoryForm& f) { f.pressEscape(); }, {}, true},
         {"Enter on a focused Cancel",
@@ -215,11 +219,6 @@ TEST(SetupDialog, WhatEachWayOutStores) {
 // and trying again or Cancel are both still there.
 TEST(SetupDialog, AFailedSaveIsSaidAndTheDialogStaysOpen) {
     const std::string why = "The folder \u201C/home/u/.config/cindrel\u201D is read-only.";
-    const Writes primary = {"vbCheck/Startup/ColorA=0", "vbCheck/Startup/ColorB=1", "vbCheck/Startup/ColorE=7"};
-    const Writes secondary = {"Cindrel/Startup/Crazy=1", "Cindrel/Startup/Sensy=0"};
-    const auto focusOk = [](MemoryForm& f) {
-        while (f.focused() != cmdOk) f.tab();
-    };
     const struct {
         const char* name;
         std::function<void(MemoryForm&)> save;
@@ -227,7 +226,7 @@ TEST(SetupDialog, AFailedSaveIsSaidAndTheDialogStaysOpen) {
     } cases[] = {
         {"OK clicked", [](MemoryForm& f) { f.click(cmdOk); }, primary},
         {"Enter in the speed box", [](MemoryForm& f) { f.pressEnter(); }, primary},
-        {"a letter on OK", [&](MemoryForm& f) { focusOk(f), f.pressKey('x'); }, secondary},
+        {"a letter on OK", [](MemoryForm& f) { focusOk(f), f.pressKey('x'); }, secondary},
     };
     for (const auto& c : cases)
         for (bool retry : {true, false}) {
