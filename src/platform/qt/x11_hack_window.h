@@ -3,17 +3,19 @@
 // daemon's, the preview box of its settings program, or the root).
 //
 // Implements:
-// - coverScreen: the back image takes the window's size; the window itself is
-//   never moved, mapped, raised, grabbed or given a cursor;
+// - coverScreen: the back image takes the window's size, in the presenter's
+//   memory (XcbPresenter); the window itself is never moved, mapped, raised,
+//   grabbed or given a cursor;
 // - snapshotDesktop: the pixmap the daemon left in the window's
 //   _SCREENSAVER_SCREENSHOT property, scaled to the window's size when the two
 //   differ (the preview box gets a full-screen picture); without it, the
 //   window's own contents (for the root, the desktop);
 // - show: the whole back image into the window, straight away;
-// - present: the changed rectangle through XcbPresenter, paced to 60 a second;
-// - yield: runs pending events and repaints what was exposed from the back
-//   image; a termination signal or the window's DestroyNotify asks the run to
-//   end. Input is not listened to: the daemon owns the keyboard and the
+// - present: the listed rectangles through XcbPresenter, at once;
+// - yield: paces the steps at 60 a second inside Qt's event loop (EventWait),
+//   as the saver's own window does, and repaints what was exposed from the
+//   back image; a termination signal or the window's DestroyNotify asks the
+//   run to end. Input is not listened to: the daemon owns the keyboard and the
 //   pointer and ends the hack itself.
 #include <cstdint>
 #include <memory>
