@@ -3,7 +3,7 @@
 # hacks for root), with "cindrel --root" its only hack: -activate shows the
 # desktop with the ball moving and smearing on it, drawn by one hack process
 # into the daemon's own window, with the server's screen-saver timeout as the
-# daemon set it; -deactivate ends the hack within a second. The preview of
+# daemon set it; -deactivate ends the hack. The preview of
 # xscreensaver-settings runs it in its small box, the desktop scaled down there.
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -33,11 +33,19 @@ daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 wait_for 200 daemon_ready || fail "the daemon did not start: $(cat "$work/daemon.log")"
 daemons_timeout=$(timeout_now)
 
-hack_pid() { pgrep -u "$test_user" -x cindrel; }
+# Live ones only: the hack the daemon ended a moment ago may linger as a zombie.
+hack_pid() { pgrep -r R,S,D -u "$test_user" -x cindrel; }
 as_user xscreensaver-command -activate >/dev/null
 wait_for 200 hack_pid >/dev/null || fail "no hack started: $(cat "$work/daemon.log")"
 pid=$(hack_pid)
 wait_for 200 screen_changed || fail "nothing drawn: $(cat "$work/daemon.log")"
+# The daemon's own window is black until the hack's first picture is in it: a
+# changed screen alone may be that black.
+picture_shown() {
+    shot "$work/now.rgb"
+    (($(differing "$work/before.rgb" "$work/now.rgb") < WIDTH * HEIGHT / 50))
+}
+wait_for 200 picture_shown || fail "the desktop picture never showed in the daemon's window"
 
 # The window drawn into is the one the daemon made and named in the environment.
 window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
@@ -63,8 +71,10 @@ pass "the desktop with the ball moving ($moved pixels between shots) and its tra
 
 gone() { ! running "$pid"; }
 as_user xscreensaver-command -deactivate >/dev/null
-wait_for 20 gone || fail "the hack still runs a second after -deactivate"
-pass "-deactivate ends the hack within a second"
+# It goes in about 0.1 s (bench/x11/measure-hack measures such times); the
+# bound here only keeps a loaded machine from failing the test.
+wait_for 100 gone || fail "the hack still runs five seconds after -deactivate"
+pass "-deactivate ends the hack"
 
 as_user xscreensaver-settings >"$work/settings.log" 2>&1 &
 started+=($!)
