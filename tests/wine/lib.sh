@@ -57,6 +57,15 @@ start_session() {
     wineserver_pid=$!
 }
 
+# restart_wine: the session's wineserver ended and started afresh, so that Wine
+# reads the monitors and the registry settings of its X driver anew.
+restart_wine() {
+    timeout 20 wineserver -k 2>/dev/null || true
+    end "$wineserver_pid"
+    wineserver -f -p >"$work/wineserver.log" 2>&1 &
+    wineserver_pid=$!
+}
+
 # win PROGRAM ARGS...: runs a Windows program to its end (60 s at most).
 win() { timeout -k 5 60 wine "$@"; }
 
@@ -81,6 +90,9 @@ active() { win "$PROBE" "$@" | tr -d '\r'; }
 # set_active 0|1: switches it, as the saver does.
 set_active() { [[ $(active "$1") == "$1" ]] || fail "the probe could not switch activation to $1"; }
 expect_active() { [[ $(active) == "$1" ]] || fail "$2: activation $(active), expected $1"; }
+
+# same_as FILE: the screen now ($work/now.rgb) is the RGB picture in FILE.
+same_as() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
 
 # windows TITLE: how many windows with that title are shown.
 windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }

@@ -15,8 +15,7 @@ convert -size "${WIDTH}x${HEIGHT}" -depth 8 gradient:'#2060c0-#30c080' \
 convert "$work/picture.png" -depth 8 "rgb:$work/picture.rgb"
 display -geometry +0+0 -borderwidth 0 "$work/picture.png" &
 started+=("$!")
-same_as_picture() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$work/picture.rgb"; }
-wait_for 400 same_as_picture || fail "the picture did not come up on the screen"
+wait_for 400 same_as "$work/picture.rgb" || fail "the picture did not come up on the screen"
 
 store_settings() {
     local key value
