@@ -117,6 +117,10 @@ setting() {
     out=$(win reg query "HKCU\\Software\\$1\\Startup" /v "$2" 2>/dev/null | tr -d '\r') || { echo missing; return; }
     sed -n "s/^ *$2 *REG_SZ *//p" <<<"$out"
 }
+# store_setting KEY TEXT: a value of the saver's settings stored as text, as OK stores it.
+store_setting() {
+    win reg add 'HKCU\Software\vbCheck\Startup' /v "$1" /t REG_SZ /d "$2" /f >/dev/null || fail "could not store $1"
+}
 clear_settings() {
     win reg delete 'HKCU\Software\vbCheck' /f >/dev/null 2>&1 || true
     win reg delete 'HKCU\Software\Cindrel' /f >/dev/null 2>&1 || true

@@ -22,7 +22,6 @@ cases=(
     "LEFT|0 0 3840 1080|96"
     "RIGHT|-1920 0 3840 1080|144"
 )
-settings() { win reg add 'HKCU\Software\vbCheck\Startup' /v "$1" /d "$2" /f >/dev/null; }
 
 monitor_differs() {  # GEOMETRY (WxH+X+Y): how many pixels of the last shot differ from the picture there
     [[ -f $work/was-$1.rgb ]] ||
@@ -49,7 +48,7 @@ for case in "${cases[@]}"; do
     restart_wine
     metrics=$(win "$TOOLS/screen_metrics.exe" | tr -d '\r')
     [[ $metrics == "monitors 2 virtual $virtual" ]] || fail "primary $primary: Windows reports $metrics"
-    settings ColorA 1 && settings ColorB 1 && settings ColorE 9
+    store_setting ColorA 1 && store_setting ColorB 1 && store_setting ColorE 9
 
     display -geometry +0+0 -borderwidth 0 "$work/picture.png" &
     started+=($!)
