@@ -37,13 +37,6 @@ restore() {
 trap 'restore; cleanup' EXIT
 win reg add "$x11_key" /v UseXRandR /t REG_SZ /d N /f >/dev/null || fail "could not set UseXRandR"
 
-# A wineserver of its own for each case, so that Wine reads the monitors anew.
-restart_wine() {
-    timeout 20 wineserver -k 2>/dev/null || true
-    end "$wineserver_pid"
-    wineserver -f -p >"$work/wineserver.log" 2>&1 &
-    wineserver_pid=$!
-}
 monitors() { # LEFT RIGHT, as xrandr writes them, * marking the primary
     xrandr --delmonitor LEFT >/dev/null 2>&1 || true
     xrandr --delmonitor RIGHT >/dev/null 2>&1 || true

@@ -57,6 +57,15 @@ start_session() {
     wineserver_pid=$!
 }
 
+# restart_wine: the session's wineserver ended and started afresh, so that Wine
+# reads the monitors and the registry settings of its X driver anew.
+restart_wine() {
+    timeout 20 wineserver -k 2>/dev/null || true
+    end "$wineserver_pid"
+    wineserver -f -p >"$work/wineserver.log" 2>&1 &
+    wineserver_pid=$!
+}
+
 # win PROGRAM ARGS...: runs a Windows program to its end (60 s at most).
 win() { timeout -k 5 60 wine "$@"; }
 
@@ -82,6 +91,9 @@ active() { win "$PROBE" "$@" | tr -d '\r'; }
 set_active() { [[ $(active "$1") == "$1" ]] || fail "the probe could not switch activation to $1"; }
 expect_active() { [[ $(active) == "$1" ]] || fail "$2: activation $(active), expected $1"; }
 
+# same_as FILE: the screen now ($work/now.rgb) is the RGB picture in FILE.
+same_as() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
+
 # windows TITLE: how many windows with that title are shown.
 windows() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | wc -l; }
 shown() { (($(windows "$1") >= ${2:-1})); }
@@ -104,6 +116,10 @@ setting() {
     local out
     out=$(win reg query "HKCU\\Software\\$1\\Startup" /v "$2" 2>/dev/null | tr -d '\r') || { echo missing; return; }
     sed -n "s/^ *$2 *REG_SZ *//p" <<<"$out"
+}
+# store_setting KEY TEXT: a value of the saver's settings stored as text, as OK stores it.
+store_setting() {
+    win reg add 'HKCU\Software\vbCheck\Startup' /v "$1" /t REG_SZ /d "$2" /f >/dev/null || fail "could not store $1"
 }
 clear_settings() {
     win reg delete 'HKCU\Software\vbCheck' /f >/dev/null 2>&1 || true

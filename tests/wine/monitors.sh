@@ -22,7 +22,6 @@ cases=(
     "LEFT|0 0 3840 1080|96"
     "RIGHT|-1920 0 3840 1080|144"
 )
-settings() { win reg add 'HKCU\Software\vbCheck\Startup' /v "$1" /d "$2" /f >/dev/null; }
 
 monitor_differs() {  # GEOMETRY (WxH+X+Y): how many pixels of the last shot differ from the picture there
     [[ -f $work/was-$1.rgb ]] ||
@@ -30,7 +29,6 @@ monitor_differs() {  # GEOMETRY (WxH+X+Y): how many pixels of the last shot diff
     compare -metric AE -size "${1%%+*}" -depth 8 "rgb:$work/was-$1.rgb" \
         -size "${WIDTH}x${HEIGHT}" -depth 8 -extract "$1" "rgb:$work/now.rgb" null: 2>&1 || true
 }
-same_as() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
 
 convert -size "${WIDTH}x${HEIGHT}" -depth 8 gradient:'#2060c0-#30c080' \
     -fill white -draw 'rectangle 100,100 300,200' -draw 'rectangle 2100,700 2400,900' "$work/picture.png"
@@ -47,13 +45,10 @@ for case in "${cases[@]}"; do
     # Read when Wine's session starts: set it, then start a session afresh.
     win reg add 'HKCU\Software\Wine\X11 Driver' /v UseXRandR /d N /f >/dev/null
     [[ $dpi == 96 ]] || win reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null
-    timeout 20 wineserver -k 2>/dev/null || true
-    end "$wineserver_pid"
-    wineserver -f -p >"$work/wineserver.log" 2>&1 &
-    wineserver_pid=$!
+    restart_wine
     metrics=$(win "$TOOLS/screen_metrics.exe" | tr -d '\r')
     [[ $metrics == "monitors 2 virtual $virtual" ]] || fail "primary $primary: Windows reports $metrics"
-    settings ColorA 1 && settings ColorB 1 && settings ColorE 9
+    store_setting ColorA 1 && store_setting ColorB 1 && store_setting ColorE 9
 
     display -geometry +0+0 -borderwidth 0 "$work/picture.png" &
     started+=($!)

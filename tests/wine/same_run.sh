@@ -15,17 +15,9 @@ convert -size "${WIDTH}x${HEIGHT}" -depth 8 gradient:'#2060c0-#30c080' \
 convert "$work/picture.png" -depth 8 "rgb:$work/picture.rgb"
 display -geometry +0+0 -borderwidth 0 "$work/picture.png" &
 started+=("$!")
-same_as_picture() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$work/picture.rgb"; }
-wait_for 400 same_as_picture || fail "the picture did not come up on the screen"
+wait_for 400 same_as "$work/picture.rgb" || fail "the picture did not come up on the screen"
 
-store_settings() {
-    local key value
-    for key in ColorA ColorB ColorE; do
-        case $key in ColorA) value=$1 ;; ColorB) value=$2 ;; ColorE) value=$3 ;; esac
-        win reg add 'HKCU\Software\vbCheck\Startup' /v "$key" /t REG_SZ /d "$value" /f >/dev/null ||
-            fail "could not store $key"
-    done
-}
+store_settings() { store_setting ColorA "$1" && store_setting ColorB "$2" && store_setting ColorE "$3"; }
 
 run_saver() {
     xdotool mousemove 400 300

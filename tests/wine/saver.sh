@@ -10,7 +10,6 @@ PROBE_X11=${4:?usage: saver.sh CINDREL.SCR prefix shots path/to/x11_probe}
 start_session
 clear_settings
 
-same_as() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$1"; }
 # Most pixels differ from the picture, or nearly none (the ball's track).
 covered() { shot "$work/now.rgb" && (($(differing "$work/picture.rgb" "$work/now.rgb") > WIDTH * HEIGHT / 2)); }
 near_picture() { shot "$work/now.rgb" && (($(differing "$work/picture.rgb" "$work/now.rgb") < WIDTH * HEIGHT / 50)); }

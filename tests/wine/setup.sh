@@ -82,7 +82,7 @@ pass "About, TechTalk, Esc ignored in both, Enter on the focused button, Alt+F4 
 # Tab order round the dialog; a speed above 9 falls back to 1 while typing;
 # Enter on OK stores, as OK's own click.
 clear_settings
-win reg add 'HKCU\Software\vbCheck\Startup' /v ColorE /t REG_SZ /d 5 /f >/dev/null
+store_setting ColorE 5
 set_active 1
 start_scr /c
 wait_window "Cindrel Setup"

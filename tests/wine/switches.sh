@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The switches that show no saver: /p 123, -s and an empty quoted argument end
-# at once (no argument at all opens the settings dialog: setup.sh); /a shows the message box "Cindrel Setup", Return closes it
-# and the process ends. Each leaves screen-saver activation as it found it.
+# at once (no argument at all opens the settings dialog: setup.sh); /a shows
+# the message box "Cindrel Setup", Return closes it and the process ends. Each
+# leaves screen-saver activation as it found it.
 source "$(dirname "$0")/lib.sh" "$@"
 start_session
 

@@ -118,8 +118,8 @@ private:
     static LRESULT CALLBACK windowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
     LRESULT handle(UINT message, WPARAM wParam, LPARAM lParam);
     void releaseImage();
-    // Handles every queued message; false once WM_QUIT came.
-    bool drainMessages();
+    // Handles every queued message, up to a WM_QUIT.
+    void drainMessages();
 
     SaverInput& input_;
     HWND hwnd_ = nullptr;
@@ -239,7 +239,7 @@ void Win32SaverWindow::yield() {
     drainMessages();
 }
 
-bool Win32SaverWindow::drainMessages() {
+void Win32SaverWindow::drainMessages() {
     MSG message;
     while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
         if (message.message == WM_QUIT) {
@@ -247,12 +247,11 @@ bool Win32SaverWindow::drainMessages() {
             input_.keyDown();
             inputSeen_ = true;
             PostQuitMessage(int(message.wParam));
-            return false;
+            return;
         }
         TranslateMessage(&message);
         DispatchMessageA(&message);
     }
-    return true;
 }
 
 LRESULT CALLBACK Win32SaverWindow::windowProc(HWND hwnd, UINT message, WPARAM wParam,

@@ -10,8 +10,10 @@
 //  - clockSeed: the system time in 100 ns units
 #include "win32_system.h"
 
+#include <charconv>
 #include <cstdint>
 #include <string>
+#include <system_error>
 
 #include "win32_forms.h"
 
@@ -32,15 +34,12 @@ std::string argumentText(const char* line) {
 
 HWND callerWindow(std::string_view text) {
     if (text.size() < 2 || text[0] != '/' || (text[1] != 'c' && text[1] != 'C')) return nullptr;
-    std::size_t at = 2;
-    if (at < text.size() && (text[at] == ':' || text[at] == ' ')) ++at;
+    text.remove_prefix(2);
+    if (!text.empty() && (text.front() == ':' || text.front() == ' ')) text.remove_prefix(1);
+    // The digits up to the first other character; a number too long for any handle is none.
     std::uint64_t handle = 0;
-    const std::size_t first = at;
-    for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
-        if (handle > (UINT64_MAX - 9) / 10) return nullptr;  // no handle is that long
-        handle = handle * 10 + std::uint64_t(text[at] - '0');
-    }
-    if (at == first || handle == 0) return nullptr;
+    if (std::from_chars(text.data(), text.data() + text.size(), handle).ec != std::errc() || handle == 0)
+        return nullptr;
     const HWND window = reinterpret_cast<HWND>(static_cast<std::uintptr_t>(handle));
     return IsWindow(window) ? window : nullptr;
 }
