@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "settings/settings.h"
 #include "saver/test_hooks.h"
+#include "settings/settings.h"
 
 namespace cindrel {
 
@@ -34,10 +34,10 @@ public:
     void click() override;
     void mouseMove(int x, int y) override;
     void inputLost() override;
+    void endRequested() override;
 
     // Whether the run ended because the window could not hold the input.
     bool lostInput() const { return lostInput_; }
-    void endRequested() override;
 
     // 0 carry on, -1 stop; the pass loop writes 0, only the input handlers -1.
     std::int16_t StopRequested = 0;
