@@ -25,7 +25,9 @@ public:
     ~SaverRun() override;
 
     // Shows the window: its load handling runs the whole animation, so this
-    // returns only after the user has stopped the saver.
+    // returns only after the run has ended (stopped by the user, asked to end
+    // from outside, or unable to hold the input), or at once when no window
+    // could be made.
     void show();
     // Closes and destroys the window.
     void unload();
