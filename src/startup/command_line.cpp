@@ -119,7 +119,7 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
             case Option::Version: result.action = Invocation::Action::Version; return result;
             case Option::Root: hack = true; break;
             case Option::WindowId: hack = true; windowText = value; break;
-            case Option::Speed: result.overrides.speed = clampSpeed(textToInt16(value)); break;
+            case Option::Speed: result.overrides.speed = speedFromText(value); break;
             case Option::Sensy: result.overrides.sensy = true; break;
             case Option::NoSensy: result.overrides.sensy = false; break;
             case Option::Crazy: result.overrides.crazy = true; break;
