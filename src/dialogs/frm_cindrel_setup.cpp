@@ -4,9 +4,9 @@
 #include "dialogs/dialogs.h"
 #include "dialogs/forms.h"
 #include "platform/platform.h"
+#include "product.h"
 #include "settings/conversions.h"
 #include "settings/settings.h"
-#include "product.h"
 
 namespace cindrel {
 

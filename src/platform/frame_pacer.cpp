@@ -11,14 +11,13 @@ FramePacer::Time FramePacer::nextDue() const {
 
 void FramePacer::pace(Waiter& waiter) {
     const Time now = waiter.now();
-    const Time period = Time(std::chrono::seconds(1)) / kStepsPerSecond;
-    if (!started_ || now > nextDue() + period) {
+    const Time due = nextDue();
+    if (!started_ || now > due + Time(std::chrono::seconds(1)) / kStepsPerSecond) {
         started_ = true;
         origin_ = now;
         step_ = 0;
         return;
     }
-    const Time due = nextDue();
     ++step_;
     while (waiter.now() < due)
         if (waiter.waitUntil(due)) return;

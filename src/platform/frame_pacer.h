@@ -30,10 +30,10 @@ public:
     // than rushing to catch up), at once also when input arrives while waiting.
     void pace(Waiter& waiter);
 
+private:
     // When the step after the last paced one is due.
     Time nextDue() const;
 
-private:
     bool started_ = false;
     Time origin_{};
     std::int64_t step_ = 0;  // of the last paced step, counted from origin_

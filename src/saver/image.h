@@ -20,6 +20,7 @@ constexpr Pixel kWhite = rgb(255, 255, 255);
 struct Rect {
     int x = 0, y = 0, width = 0, height = 0;
     bool empty() const { return width <= 0 || height <= 0; }
+    long long area() const { return empty() ? 0 : (long long)width * height; }
     bool operator==(const Rect&) const = default;
 };
 // Smallest rectangle holding both; an empty side is ignored.

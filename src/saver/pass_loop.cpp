@@ -46,8 +46,6 @@ constexpr int kCrazyFirst = 13;
 // a ball on a screen as wide as the range still reaches its end.
 constexpr std::int16_t kMax16 = std::numeric_limits<std::int16_t>::max();
 
-long long area(const Rect& r) { return r.empty() ? 0 : (long long)r.width * r.height; }
-
 // What one step shows: the two rectangles, or their union where it is no
 // larger than the two together (they overlap much), so a present never
 // carries more than the two ball rectangles' pixels.
@@ -61,7 +59,7 @@ ChangedRects changedRects(const Rect& erased, const Rect& drawn) {
     ChangedRects out;
     for (const Rect& r : {erased, drawn}) {
         if (r.empty()) continue;
-        if (out.count == 1 && area(unite(out.rects[0], r)) <= area(out.rects[0]) + area(r))
+        if (out.count == 1 && unite(out.rects[0], r).area() <= out.rects[0].area() + r.area())
             out.rects[0] = unite(out.rects[0], r);
         else
             out.rects[out.count++] = r;

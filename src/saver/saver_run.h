@@ -10,8 +10,8 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "settings/settings.h"
 #include "saver/test_hooks.h"
+#include "settings/settings.h"
 
 namespace cindrel {
 
@@ -25,7 +25,9 @@ public:
     ~SaverRun() override;
 
     // Shows the window: its load handling runs the whole animation, so this
-    // returns only after the user has stopped the saver.
+    // returns only after the run has ended (stopped by the user, asked to end
+    // from outside, or unable to hold the input), or at once when no window
+    // could be made.
     void show();
     // Closes and destroys the window.
     void unload();
@@ -34,10 +36,10 @@ public:
     void click() override;
     void mouseMove(int x, int y) override;
     void inputLost() override;
+    void endRequested() override;
 
     // Whether the run ended because the window could not hold the input.
     bool lostInput() const { return lostInput_; }
-    void endRequested() override;
 
     // 0 carry on, -1 stop; the pass loop writes 0, only the input handlers -1.
     std::int16_t StopRequested = 0;

@@ -18,7 +18,7 @@ SaverSettings readSaverSettings(SettingsStore& store) {
     SaverSettings s;
     s.sensy = leadingNumber(read(keys::kSensy));
     s.crazy = leadingNumber(read(keys::kCrazy));
-    s.speed = clampSpeed(nearest16(leadingNumber(read(keys::kSpeed))));
+    s.speed = speedFromText(read(keys::kSpeed));
     return s;
 }
 
@@ -30,5 +30,7 @@ SaverSettings applyOverrides(SaverSettings s, const SaverOverrides& o) {
 }
 
 std::int16_t textToInt16(std::string_view text) { return nearest16(leadingNumber(text)); }
+
+std::int16_t speedFromText(std::string_view text) { return clampSpeed(textToInt16(text)); }
 
 }  // namespace cindrel

@@ -119,7 +119,7 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
             case Option::Version: result.action = Invocation::Action::Version; return result;
             case Option::Root: hack = true; break;
             case Option::WindowId: hack = true; windowText = value; break;
-            case Option::Speed: result.overrides.speed = clampSpeed(textToInt16(value)); break;
+            case Option::Speed: result.overrides.speed = speedFromText(value); break;
             case Option::Sensy: result.overrides.sensy = true; break;
             case Option::NoSensy: result.overrides.sensy = false; break;
             case Option::Crazy: result.overrides.crazy = true; break;
@@ -163,9 +163,12 @@ std::string usageText() {
     text += "\nAn option given wins over the stored setting; with both pass families off only\n";
     text += "straight passes run. A hack runs until SIGTERM, SIGINT or SIGHUP, or until its\n";
     text += "window is destroyed.\n\n";
-    text += "Settings: $XDG_CONFIG_HOME/cindrel/vbCheck.ini\n";
-    text += "(or ~/.config/cindrel/vbCheck.ini), section [Startup]: ColorA (SensyBall 1/0),\n";
-    text += "ColorB (CrazyBall 1/0), ColorE (speed).\n";
+    // The names the store uses, so the text cannot drift from them.
+    const std::string file = "cindrel/" + std::string(keys::kApplication) + ".ini";
+    text += "Settings: $XDG_CONFIG_HOME/" + file + "\n";
+    text += "(or ~/.config/" + file + "), section [" + std::string(keys::kSection) + "]: " +
+            std::string(keys::kSensy) + " (SensyBall 1/0),\n";
+    text += std::string(keys::kCrazy) + " (CrazyBall 1/0), " + std::string(keys::kSpeed) + " (speed).\n";
     text += "See cindrel(6).\n";
     return text;
 }

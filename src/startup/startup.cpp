@@ -1,4 +1,3 @@
-#include "product.h"
 #include "startup/startup.h"
 
 #include <cctype>
@@ -7,6 +6,7 @@
 #include "dialogs/checked_form.h"
 #include "dialogs/dialogs.h"
 #include "platform/platform.h"
+#include "product.h"
 #include "saver/saver_run.h"
 #include "saver/sprites.h"
 #include "settings/settings.h"

@@ -20,7 +20,9 @@ inline constexpr std::string_view kPasswordMessage =
     "Cindrel Screen saver does not have a password facility.";
 
 // Runs the program once on a platform; returns the process's exit status: 0, or
-// 1 when a saver run had to end because its window could not hold the input.
+// 1 when a saver run had to end because its window could not hold the input, or
+// when a dialog's handler named a control its form lacks or has of another
+// kind (ControlFault).
 int startup(Platform& platform);
 
 struct SaverOverrides;

@@ -99,7 +99,7 @@ TEST(StraightPass, EndsOnScreensAsLargeAsThePositionRange) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " pass " +
                      std::to_string(c.mode) + " speed " + std::to_string(c.speed));
         Rig rig(Image(c.width, c.height, kWhite), {1, 1, std::int16_t(c.speed)});
-        rig.platform.yieldLimit = 100'000;  // a stop key then: a pass that did not end shows as stopped
+        rig.platform.yieldLimit = 100'000;  // an end then: a pass that did not end shows as stopped
         rig.loop->runPass(c.mode);
         EXPECT_EQ(rig.stop, 0) << "the pass did not end by itself";
         if (c.endX != -1) {

@@ -46,8 +46,6 @@ struct Recorder final : SaverWindow {
     void yield() override { inner.yield(); }
 };
 
-long long area(const Rect& r) { return r.empty() ? 0 : (long long)r.width * r.height; }
-
 struct Steps {
     Steps(int width, int height, std::int16_t speed, std::uint64_t seed)
         : platform(Image(width, height, rgb(90, 140, 200))), settings{1, 1, speed}, random(seed) {
@@ -93,12 +91,12 @@ void expectErasedAndDrawn(const Steps& run, std::size_t i, bool erasedExpected, 
             if (!r.empty()) apart.push_back(r);
         allowed.push_back(apart);
         // Overlapping much, they may go as their union, when it is no larger than both.
-        if (apart.size() == 2 && area(unite(erased, drawn)) <= area(erased) + area(drawn))
+        if (apart.size() == 2 && unite(erased, drawn).area() <= erased.area() + drawn.area())
             allowed.push_back({unite(erased, drawn)});
         for (const auto& a : allowed) matched = matched || a == step.rects;
     }
     long long pixels = 0;
-    for (const Rect& r : step.rects) pixels += area(r);
+    for (const Rect& r : step.rects) pixels += r.area();
     EXPECT_TRUE(matched) << what << ": step " << i << " presents " << step.rects.size() << " rectangles, first "
                          << step.rects[0].x << "," << step.rects[0].y << " " << step.rects[0].width << "x"
                          << step.rects[0].height << ", ball at " << step.x << "," << step.y;
@@ -144,8 +142,8 @@ TEST(Presents, APassBoundaryShowsTheFinalEraseAndTheFirstBallApart) {
         if (!intersect(erased, drawn).empty()) continue;
         ASSERT_EQ(first.rects.size(), 2u) << "seed " << seed;
         EXPECT_EQ(first.rects[1], drawn) << "seed " << seed;
-        EXPECT_EQ(area(first.rects[0]), area(intersect(first.rects[0], erased))) << "seed " << seed;
-        EXPECT_LE(area(first.rects[0]), 20 * 20) << "seed " << seed;
+        EXPECT_EQ(first.rects[0].area(), intersect(first.rects[0], erased).area()) << "seed " << seed;
+        EXPECT_LE(first.rects[0].area(), 20 * 20) << "seed " << seed;
     }
 }
 

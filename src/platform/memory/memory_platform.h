@@ -4,8 +4,8 @@
 // Tests and tools drive the whole program through it; it never waits.
 //
 // Implements: System (recorded), SettingsStore (map, writes logged in order,
-// failures scripted),
-// SaverWindow (back image, presents, yields, scripted input), forms (memory_forms.cpp).
+// failures scripted), SaverWindow (back image, presents, yields, scripted
+// input), forms (memory_forms.cpp).
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -49,7 +49,7 @@ public:
     bool anotherSaverShowing = false;   // so no saver window can be created
     std::optional<std::pair<int, int>> pointer = std::pair{100, 100};  // reported when the saver window shows
     std::vector<ScriptedInput> script;
-    long long yieldLimit = 50'000'000;  // a key is delivered then, so a test without a stop still ends
+    long long yieldLimit = 50'000'000;  // an end is asked for then, so a test without a stop still ends
     bool emptyConfigures = false;       // the platform's rule for an empty argument text
     int dpi = 96;
     Rect workAreaPixels{0, 0, 1024, 768};  // the primary monitor's, for placing forms
