@@ -40,7 +40,7 @@ public:
     }
     void yield() override {
         window_->yield();
-        if (done_) input_.keyDown();
+        if (done_) input_.endRequested();  // ends a hack run too, which ignores keys
     }
 
 private:
