@@ -20,10 +20,6 @@
 #include <cstdlib>
 #include <functional>
 
-#ifdef CINDREL_STATS
-#include <cstdio>
-#endif
-
 #include "platform/frame_pacer.h"
 #include "platform/input_queue.h"
 #include "product.h"
