@@ -100,8 +100,8 @@ public:
     ~QtSaverWindow() override {
         grab_.reset();
         surface_.hide();
-        // Frees the shared segment after a round trip, so the unmap has reached the server.
         exposeFilter_.reset();
+        // Frees the shared segment after a round trip, so the unmap has reached the server.
         presenter_.reset();
 #ifdef CINDREL_STATS
         if (presents_ > 0) {
