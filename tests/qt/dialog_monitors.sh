@@ -10,12 +10,6 @@ WIDTH=3840 HEIGHT=1080
 start_xvfb
 xdotool mousemove 1 1
 
-geometry() {
-    local X Y WIDTH HEIGHT WINDOW SCREEN
-    eval "$(xdotool search --onlyvisible --name "^Cindrel Setup\$" getwindowgeometry --shell | head -5)"
-    echo "$X $Y $WIDTH $HEIGHT"
-}
-shown() { xdotool search --onlyvisible --name "^Cindrel Setup\$" >/dev/null 2>&1; }
 near() { (( $1 - $2 <= 1 && $2 - $1 <= 1 )); }
 
 # LEFT, RIGHT as xrandr writes a monitor (W/mmxH/mm+X+Y), a * marking the
@@ -37,8 +31,8 @@ for case in "${cases[@]}"; do
     read -r ax ay aw ah <<<"$area"
     read -r w h <<<"$size"
     start_cindrel /c
-    wait_for 200 shown || fail "no settings dialog with $left, $right: $(cat "$work/cindrel.log")"
-    read -r x y gw gh <<<"$(geometry)"
+    wait_for 200 shown "Cindrel Setup" || fail "no settings dialog with $left, $right: $(cat "$work/cindrel.log")"
+    read -r x y gw gh <<<"$(geometry "Cindrel Setup")"
     [[ "$gw $gh" == "$w $h" ]] || fail "$left, $right at $dpi DPI: the dialog measures ${gw}x$gh, not ${w}x$h"
     near "$x" $((ax + (aw - w) / 2)) && near "$y" $((ay + (ah - h) / 2)) ||
         fail "$left, $right at $dpi DPI: the dialog is at $x,$y, not centred on $area"

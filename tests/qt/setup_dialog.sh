@@ -12,13 +12,6 @@ xdotool mousemove 1 1
 ini() { cat "$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null | tr '\n' ' ' || true; }
 fresh_store() { rm -rf "$XDG_CONFIG_HOME/cindrel"; }
 
-# geometry TITLE: "x y width height" of the window, in pixels.
-geometry() {
-    local X Y WIDTH HEIGHT WINDOW SCREEN
-    eval "$(xdotool search --onlyvisible --name "^$1\$" getwindowgeometry --shell | head -5)"
-    echo "$X $Y $WIDTH $HEIGHT"
-}
-
 # At 96 DPI: 5910 x 3765 twips is 394 x 251 pixels, centred on 1024 x 768
 # (twips 4725, 3877 from integer division).
 start_cindrel /c

@@ -22,8 +22,6 @@ export HOME=$work/home
 mkdir -p "$HOME"
 
 window_of() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-shown() { [[ -n $(window_of "$1") ]]; }
-gone() { ! shown "$1"; }
 has_focus() { [[ $(xdotool getwindowfocus 2>/dev/null) == "$(window_of "$1")" ]]; }
 expect_window() {
     wait_for 200 shown "$1" || fail "no window titled '$1': $(cat "$work/cindrel.log")"

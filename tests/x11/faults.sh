@@ -21,10 +21,8 @@ launch() {
     started+=("$!")
 }
 
-window_shown() { xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-saver_windows() { xdotool search --onlyvisible --name '^Cindrel$' 2>/dev/null | wc -l; }
 grabs() { "$PROBE" grab || true; }
-saver_up() { [[ $(grabs) == "keyboard held, pointer held" ]] && window_shown Cindrel; }
+saver_up() { [[ $(grabs) == "keyboard held, pointer held" ]] && shown Cindrel; }
 
 # exits NAME SECONDS STATUS: NAME has ended within that long, with that status.
 exits() {
@@ -54,14 +52,14 @@ kill_during_run() {
 
 kill_during_configure() {
     launch c /c
-    wait_for 200 window_shown 'Cindrel Setup' || problem "no settings dialog"
+    wait_for 200 shown 'Cindrel Setup' || problem "no settings dialog"
     kill -KILL "${pid[c]}"
     exits c 3 137
 }
 
 kill_during_password() {
     launch a /a
-    wait_for 200 window_shown 'Cindrel Setup' || problem "no message box"
+    wait_for 200 shown 'Cindrel Setup' || problem "no message box"
     kill -KILL "${pid[a]}"
     exits a 3 137
 }
@@ -94,7 +92,7 @@ two_runs_together() {
 # configure_and_run FIRST_TO_CLOSE: /s started while /c is open; either may close first.
 configure_and_run() {
     launch c /c
-    wait_for 200 window_shown 'Cindrel Setup' || problem "no settings dialog"
+    wait_for 200 shown 'Cindrel Setup' || problem "no settings dialog"
     launch s /s
     wait_for 100 saver_up || problem "no saver over the dialog"
     if [[ $1 == dialog ]]; then
@@ -164,7 +162,7 @@ second_saver_then_kill_first() {
     sleep 3
     kill -TERM "${pid[first]}"
     exits first 3 0
-    (($(saver_windows) == 0)) || problem "a saver still covers the screen after the first was killed"
+    (($(windows Cindrel) == 0)) || problem "a saver still covers the screen after the first was killed"
     exits second 1 0 || end "${pid[second]}"
     xdotool type hello
     [[ $(keys_received) == 5 ]] || problem "the application behind got $(cat "$work/keys")"

@@ -4,7 +4,6 @@
 # while the server's own saver shows, cindrel /s takes it down first, so its
 # picture is the desktop and not the server's pattern.
 source "$(dirname "$0")/lib.sh" "$@"
-SERVER_SAVER=${4:?usage: idle_start.sh cindrel x11_probe hack_host server_saver}
 
 start_xvfb
 set_picture
@@ -13,6 +12,8 @@ settings ColorA=1 ColorB=0 ColorE=9
 
 saver_window() { xdotool search --name '^Cindrel$' >/dev/null; }
 no_saver_window() { ! saver_window; }
+# The server's own saver: on, off or disabled.
+server_saver() { "$PROBE" saver | sed 's/^saver \([a-z]*\),.*/\1/'; }
 
 xautolock -time 10 -locker "$CINDREL /s" >"$work/xautolock.log" 2>&1 &
 started+=($!)
@@ -34,9 +35,9 @@ pass "a key ends it; timeout 600, desktop, grabs and cursor as before"
 
 # The server's saver showing when the saver starts.
 xset s activate
-[[ $("$SERVER_SAVER") == on ]] || fail "the server's saver did not come on: $("$SERVER_SAVER")"
+[[ $(server_saver) == on ]] || fail "the server's saver did not come on: $("$PROBE" saver)"
 start_saver
-[[ $("$SERVER_SAVER") != on ]] || fail "the server's saver still shows under the saver"
+[[ $(server_saver) != on ]] || fail "the server's saver still shows under the saver"
 kept=$(differing "$work/before.rgb" "$work/now.rgb")
 ((kept < WIDTH * HEIGHT / 50)) || fail "the saver's picture differs from the desktop in $kept pixels"
 xdotool key a

@@ -86,6 +86,12 @@ has_focus() {
     titled=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) || return 1
     grep -qx "$focus" <<<"$titled"
 }
+# geometry TITLE: "x y width height" of the window, in pixels.
+geometry() {
+    local X Y WIDTH HEIGHT WINDOW SCREEN
+    eval "$(xdotool search --onlyvisible --name "^$1\$" getwindowgeometry --shell | head -5)"
+    echo "$X $Y $WIDTH $HEIGHT"
+}
 expect_window() {
     wait_for 200 shown "$1" || fail "no window titled '$1': $(cat "$work/cindrel.log")"
     wait_for 200 has_focus "$1" || fail "'$1' never got the keyboard focus (focus $(xdotool getwindowfocus), titled $(xdotool search --onlyvisible --name "^$1\$" | tr "\n" " "))"

@@ -13,14 +13,12 @@
 #include <vector>
 
 #include "qt/xcb_presenter.h"
+#include "qt/xcb_reply.h"
 
 namespace cindrel::qt {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 // Every pixel different from its neighbours, so a shift of a row or a column shows.
 Pixel patternA(int x, int y) { return rgb(std::uint8_t(x * 7 + y), std::uint8_t(y * 3 + (x >> 5)), std::uint8_t(x ^ y)); }

@@ -20,31 +20,20 @@
 #include <cstdlib>
 #include <functional>
 
-#ifdef CINDREL_STATS
-#include <cstdio>
-#endif
-
 #include "platform/frame_pacer.h"
 #include "platform/input_queue.h"
 #include "product.h"
 #include "qt_event_wait.h"
 #include "qt_termination.h"
 #include "qt_text.h"
+#include "qt_x11_connection.h"
 #include "x11_input_grab.h"
 #include "xcb_presenter.h"
+#include "xcb_reply.h"
 
 namespace cindrel::qt {
 
 namespace {
-
-xcb_connection_t* qtConnection() {
-    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
-    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 // The window only records input; the saver window hands it on during yield.
 // A plain QWindow: no widget backing store, so nothing but the back image is
@@ -111,8 +100,8 @@ public:
     ~QtSaverWindow() override {
         grab_.reset();
         surface_.hide();
-        // Frees the shared segment after a round trip, so the unmap has reached the server.
         exposeFilter_.reset();
+        // Frees the shared segment after a round trip, so the unmap has reached the server.
         presenter_.reset();
 #ifdef CINDREL_STATS
         if (presents_ > 0) {

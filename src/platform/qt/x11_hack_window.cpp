@@ -16,7 +16,9 @@
 #include "platform/frame_pacer.h"
 #include "qt_event_wait.h"
 #include "qt_termination.h"
+#include "qt_x11_connection.h"
 #include "xcb_presenter.h"
+#include "xcb_reply.h"
 
 // Last: Xlib's macros would otherwise meet Qt's names.
 #include <X11/Xlib.h>
@@ -24,19 +26,6 @@
 namespace cindrel::qt {
 
 namespace {
-
-template <typename T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
-
-template <typename T>
-Reply<T> reply(T* r) {
-    return Reply<T>(r, &std::free);
-}
-
-xcb_connection_t* qtConnection() {
-    auto* x11 = qApp ? qApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The root of the screen DISPLAY names (":0.1" is screen 1), as Qt opened it.
 xcb_window_t defaultRoot() {

@@ -11,12 +11,11 @@
 #include <cstring>
 #include <memory>
 
+#include "xcb_reply.h"
+
 namespace cindrel::qt {
 
 namespace {
-
-template <class T>
-using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
 // Below this many pixels a rectangle goes by PutImage: copying 800 pixels
 // into the request costs less than the round trip a shared put needs.

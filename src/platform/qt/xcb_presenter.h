@@ -29,7 +29,6 @@
 
 #include "saver/image.h"
 
-
 namespace cindrel::qt {
 
 class XcbPresenter {
