@@ -28,14 +28,16 @@ make_user() {
     test_user=cindrel-test-$$
     test_home=$work/home
     chmod 711 "$work"
-    useradd --create-home --home-dir "$test_home" --shell /bin/sh "$test_user" || fail "useradd $test_user"
+    # useradd and userdel give up while another test holds the password file's lock: try again.
+    wait_for 100 useradd --create-home --home-dir "$test_home" --shell /bin/sh "$test_user" 2>/dev/null ||
+        fail "useradd $test_user"
 }
 
 # remove_user: ends the user's processes one by one, then removes the user.
 remove_user() {
     local pid
     for pid in $(pgrep -u "$test_user" || true); do end "$pid"; done
-    userdel --force --remove "$test_user" 2>/dev/null || userdel --force "$test_user" || true
+    wait_for 100 userdel --force --remove "$test_user" 2>/dev/null || userdel --force "$test_user" || true
     test_user=""
 }
 
