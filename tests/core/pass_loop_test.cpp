@@ -4,45 +4,13 @@
 
 #include <set>
 
-#include "platform/memory/memory_platform.h"
-#include "saver/pass_loop.h"
-#include "saver/random.h"
-#include "saver/sprites.h"
+#include "loop_rig.h"
 #include "startup/startup.h"
 
 namespace cindrel {
 namespace {
 
 using namespace memory;
-
-struct StopOnKey final : SaverInput {
-    std::int16_t* stop = nullptr;
-    void keyDown() override { *stop = -1; }
-    void click() override { *stop = -1; }
-    void mouseMove(int, int) override {}
-    void inputLost() override { *stop = -1; }
-};
-
-// A pass loop on a memory window of the given picture, as a saver run sets it up.
-struct Rig {
-    explicit Rig(Image desktop, SaverSettings s = {1, 1, 1}, std::uint64_t seed = 7)
-        : platform(std::move(desktop)), settings(s), random(seed) {
-        input.stop = &stop;
-        window = platform.createSaverWindow(input);
-        window->coverScreen();
-        window->snapshotDesktop();
-        window->show();
-        loop = std::make_unique<PassLoop>(*window, sprites, random, settings, stop);
-    }
-    MemoryPlatform platform;
-    SaverSettings settings;
-    Random random;
-    SpriteSet sprites;
-    std::int16_t stop = 0;
-    StopOnKey input;
-    std::unique_ptr<SaverWindow> window;
-    std::unique_ptr<PassLoop> loop;
-};
 
 TEST(StraightPass, LengthAndEndOfTheAxisPasses) {
     const struct {
@@ -54,7 +22,7 @@ TEST(StraightPass, LengthAndEndOfTheAxisPasses) {
         {4, 460, -1, 0},    // from y 460, up until below 1
     };
     for (const auto& c : cases) {
-        Rig rig(Image(640, 480, kWhite));
+        LoopRig rig(Image(640, 480, kWhite));
         rig.loop->runPass(c.mode);
         EXPECT_EQ(int(rig.platform.presents.size()), c.steps) << "pass " << c.mode;
         if (c.endX >= 0) {
@@ -70,7 +38,7 @@ TEST(StraightPass, EveryPassEndsOffItsSideAtAnySpeed) {
     for (int speed : {1, 4, 10})
         for (int mode = 1; mode <= 12; ++mode)
             for (std::uint64_t seed : {1u, 2u, 3u}) {
-                Rig rig(Image(320, 200, kWhite), {1, 1, std::int16_t(speed)}, seed);
+                LoopRig rig(Image(320, 200, kWhite), {1, 1, std::int16_t(speed)}, seed);
                 rig.loop->runPass(mode);
                 const int x = rig.loop->BallX, y = rig.loop->BallY;
                 EXPECT_TRUE(x > 320 || x < 1 || y > 200 || y < 1)
@@ -98,7 +66,7 @@ TEST(StraightPass, EndsOnScreensAsLargeAsThePositionRange) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " pass " +
                      std::to_string(c.mode) + " speed " + std::to_string(c.speed));
-        Rig rig(Image(c.width, c.height, kWhite), {1, 1, std::int16_t(c.speed)});
+        LoopRig rig(Image(c.width, c.height, kWhite), {1, 1, std::int16_t(c.speed)});
         rig.platform.yieldLimit = 100'000;  // an end then: a pass that did not end shows as stopped
         rig.loop->runPass(c.mode);
         EXPECT_EQ(rig.stop, 0) << "the pass did not end by itself";
@@ -122,7 +90,7 @@ TEST(PassNumbers, FollowTheSettings) {
         {0, 0, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},  // both off: only an edited store can say so
     };
     for (const auto& c : cases) {
-        Rig rig(Image(64, 48), {c.sensy, c.crazy, 1});
+        LoopRig rig(Image(64, 48), {c.sensy, c.crazy, 1});
         std::set<int> seen;
         int previous = 0;
         for (int i = 0; i < 2000; ++i) {
@@ -140,7 +108,7 @@ TEST(PassNumbers, FollowTheSettings) {
 
 TEST(CrazyPass, EndsWhenTheBallLeavesAnySide) {
     for (std::uint64_t seed = 1; seed <= 40; ++seed) {
-        Rig rig(Image(200, 150, kWhite), {0, 1, 9}, seed);
+        LoopRig rig(Image(200, 150, kWhite), {0, 1, 9}, seed);
         rig.loop->runPass(13);
         const int x = rig.loop->BallX, y = rig.loop->BallY;
         EXPECT_TRUE(x > 200 || x < 1 || y > 150 || y < 1) << "seed " << seed << ": " << x << "," << y;
@@ -152,7 +120,7 @@ TEST(CrazyPass, EndsWhenTheBallLeavesAnySide) {
 TEST(Presents, CoverEverythingThatChanged) {
     for (int mode : {1, 6, 11, 13})
         for (int speed : {1, 10}) {
-            Rig rig(Image(120, 90, rgb(90, 140, 200)), {1, 1, std::int16_t(speed)}, 5);
+            LoopRig rig(Image(120, 90, rgb(90, 140, 200)), {1, 1, std::int16_t(speed)}, 5);
             rig.platform.recordFrames = true;
             rig.loop->runPass(mode);
             rig.loop->erase();  // the final erase shows in the next pass's first present
@@ -179,7 +147,7 @@ TEST(Presents, CoverEverythingThatChanged) {
 }
 
 TEST(Stop, EndsThePassAfterItsStepAndRunsTheFinalErase) {
-    Rig rig(Image(640, 480, rgb(30, 60, 90)));
+    LoopRig rig(Image(640, 480, rgb(30, 60, 90)));
     rig.platform.recordFrames = true;
     rig.platform.script = {{10, ScriptedInput::Kind::Key}};
     rig.loop->run();

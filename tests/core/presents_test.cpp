@@ -7,22 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/memory/memory_platform.h"
-#include "saver/pass_loop.h"
-#include "saver/random.h"
-#include "saver/sprites.h"
+#include "loop_rig.h"
 
 namespace cindrel {
 namespace {
 
 using namespace memory;
-
-struct NoInput final : SaverInput {
-    void keyDown() override {}
-    void click() override {}
-    void mouseMove(int, int) override {}
-    void inputLost() override {}
-};
 
 // Records each present with the ball's position at that moment.
 struct Recorder final : SaverWindow {
@@ -48,25 +38,16 @@ struct Recorder final : SaverWindow {
 
 struct Steps {
     Steps(int width, int height, std::int16_t speed, std::uint64_t seed)
-        : platform(Image(width, height, rgb(90, 140, 200))), settings{1, 1, speed}, random(seed) {
-        window = platform.createSaverWindow(input);
-        recorder = std::make_unique<Recorder>(*window);
-        recorder->coverScreen();
-        recorder->snapshotDesktop();
-        recorder->show();
-        loop = std::make_unique<PassLoop>(*recorder, sprites, random, settings, stop);
-        recorder->loop = loop.get();
+        : rig(Image(width, height, rgb(90, 140, 200)), {1, 1, speed}, seed, [this](SaverWindow& window) {
+              auto r = std::make_unique<Recorder>(window);
+              recorder = r.get();
+              return r;
+          }) {
+        recorder->loop = rig.loop.get();
     }
-    Rect screen() const { return {0, 0, platform.desktop.width(), platform.desktop.height()}; }
-    MemoryPlatform platform;
-    SaverSettings settings;
-    Random random;
-    SpriteSet sprites;
-    std::int16_t stop = 0;
-    NoInput input;
-    std::unique_ptr<SaverWindow> window;
-    std::unique_ptr<Recorder> recorder;
-    std::unique_ptr<PassLoop> loop;
+    Rect screen() const { return {0, 0, rig.platform.desktop.width(), rig.platform.desktop.height()}; }
+    Recorder* recorder = nullptr;  // before the rig, which sets it
+    LoopRig rig;
 };
 
 // Checks step i against the ball's positions: the drawn rectangle is the ball
@@ -116,9 +97,9 @@ TEST(Presents, EachStepShowsTheErasedAndTheDrawnRectanglesOnly) {
     for (const auto& c : cases)
         for (std::uint64_t seed : {3u, 8u}) {
             Steps run(200, 150, c.speed, seed);
-            run.loop->runPass(c.first);
-            run.loop->erase();
-            run.loop->runPass(c.second);
+            run.rig.loop->runPass(c.first);
+            run.rig.loop->erase();
+            run.rig.loop->runPass(c.second);
             const std::string what = "passes " + std::to_string(c.first) + ", " + std::to_string(c.second) +
                                      " speed " + std::to_string(c.speed) + " seed " + std::to_string(seed);
             for (std::size_t i = 0; i < run.recorder->steps.size(); ++i)
@@ -130,11 +111,11 @@ TEST(Presents, APassBoundaryShowsTheFinalEraseAndTheFirstBallApart) {
     // Pass 3 ends at the left edge; pass 4 starts at the bottom, mostly far from it.
     for (std::uint64_t seed = 1; seed <= 6; ++seed) {
         Steps run(400, 300, 4, seed);
-        run.loop->runPass(3);
+        run.rig.loop->runPass(3);
         const std::size_t boundary = run.recorder->steps.size();
         const auto end = run.recorder->steps.back();
-        run.loop->erase();
-        run.loop->runPass(4);
+        run.rig.loop->erase();
+        run.rig.loop->runPass(4);
         const auto& first = run.recorder->steps[boundary];
         const Rect erased = intersect({end.x - 1, end.y - 1, 22, 22}, run.screen());
         const Rect drawn = intersect({first.x, first.y, 20, 20}, run.screen());

@@ -1,0 +1,52 @@
+#pragma once
+// A pass loop on a memory window of a given picture, set up as a saver run sets
+// it up, for the core tests that drive the loop step by step.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <utility>
+
+#include "platform/memory/memory_platform.h"
+#include "saver/pass_loop.h"
+#include "saver/random.h"
+#include "saver/sprites.h"
+
+namespace cindrel {
+
+// Input that stops the loop, as the saver's own handlers do.
+struct StopOnKey final : SaverInput {
+    std::int16_t* stop = nullptr;
+    void keyDown() override { *stop = -1; }
+    void click() override { *stop = -1; }
+    void mouseMove(int, int) override {}
+    void inputLost() override { *stop = -1; }
+};
+
+struct LoopRig {
+    // A window put between the loop and the memory window (a recorder of
+    // presents, say); without one the loop draws straight into the memory window.
+    using Between = std::function<std::unique_ptr<SaverWindow>(SaverWindow&)>;
+
+    explicit LoopRig(Image desktop, SaverSettings s = {1, 1, 1}, std::uint64_t seed = 7, const Between& between = {})
+        : platform(std::move(desktop)), settings(s), random(seed) {
+        input.stop = &stop;
+        window = platform.createSaverWindow(input);
+        if (between) outer = between(*window);
+        SaverWindow& shown = outer ? *outer : *window;
+        shown.coverScreen();
+        shown.snapshotDesktop();
+        shown.show();
+        loop = std::make_unique<PassLoop>(shown, sprites, random, settings, stop);
+    }
+
+    memory::MemoryPlatform platform;
+    SaverSettings settings;
+    Random random;
+    SpriteSet sprites;
+    std::int16_t stop = 0;
+    StopOnKey input;
+    std::unique_ptr<SaverWindow> window, outer;
+    std::unique_ptr<PassLoop> loop;
+};
+
+}  // namespace cindrel
