@@ -4,6 +4,9 @@
 //                                  root, its children included), or 0 after 20 s
 //   peer_probe frames SECONDS      how many times a second the screen is drawn on
 //                                  (one Damage report per frame: each is subtracted)
+//   peer_probe drawings SECONDS    prints "ready", then one line per drawing on the screen
+//                                  for that long (raw rectangles): its CLOCK_REALTIME (ns)
+//                                  and whether it covered the whole screen (1) or not (0)
 //   peer_probe stop key|PID        presses a key (XTest) or sends SIGTERM to PID, and
 //                                  prints the milliseconds until a top-level window unmaps
 //   peer_probe first-ball [SECONDS] prints "ready", then three CLOCK_REALTIME (ns) lines: the
@@ -119,6 +122,29 @@ int firstBall(Display* d, double seconds) {
     return 0;
 }
 
+int drawings(Display* d, double seconds) {
+    int eventBase = 0, errorBase = 0;
+    if (!XDamageQueryExtension(d, &eventBase, &errorBase)) return 2;
+    const Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, SubstructureNotifyMask);
+    const Damage watch = XDamageCreate(d, root, XDamageReportRawRectangles);
+    XSync(d, False);
+    for (XEvent e; XPending(d);) XNextEvent(d, &e);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const long long full = (long long)DisplayWidth(d, DefaultScreen(d)) * DisplayHeight(d, DefaultScreen(d));
+    const long long deadline = nowNs(CLOCK_MONOTONIC) + (long long)(seconds * 1e9);
+    XEvent e;
+    while (nextEvent(d, &e, deadline)) {
+        if (e.type != eventBase + XDamageNotify) continue;
+        const auto* n = reinterpret_cast<const XDamageNotifyEvent*>(&e);
+        std::printf("%lld %d\n", nowNs(CLOCK_REALTIME), (long long)n->area.width * n->area.height >= full ? 1 : 0);
+    }
+    XDamageDestroy(d, watch);
+    std::fflush(stdout);
+    return 0;
+}
+
 int stop(Display* d, const char* how) {
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
@@ -154,6 +180,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "first-damage") == 0) result = damage(d, 20, true);
     if (std::strcmp(argv[1], "frames") == 0 && argc == 3) result = damage(d, std::atof(argv[2]), false);
     if (std::strcmp(argv[1], "stop") == 0 && argc == 3) result = stop(d, argv[2]);
+    if (std::strcmp(argv[1], "drawings") == 0 && argc == 3) result = drawings(d, std::atof(argv[2]));
     if (std::strcmp(argv[1], "first-ball") == 0) result = firstBall(d, argc == 3 ? std::atof(argv[2]) : 20);
     XCloseDisplay(d);
     return result;

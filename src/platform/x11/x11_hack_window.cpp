@@ -132,6 +132,10 @@ public:
         if (!pixmap) {
             presenter_->snapshot(window_, 0, 0);
         } else if (width == width_ && height == height_) {
+            // The daemon's window is up already: the picture goes into it first,
+            // by the server alone, and the back image is read from it after.
+            presenter_->showDrawable(pixmap);
+            shown_ = true;
             presenter_->snapshot(pixmap, 0, 0);
         } else {
             Image picture(width, height);
@@ -140,6 +144,7 @@ public:
     }
 
     void show() override {
+        if (shown_) return;
         const Rect whole{0, 0, width_, height_};
         presentNow({&whole, 1});
     }
@@ -200,6 +205,7 @@ private:
     xcb_window_t window_ = 0;
     int width_ = 0, height_ = 0;
     bool selected_ = false, destroyed_ = false;
+    bool shown_ = false;  // the snapshot is in the window already
     std::vector<Rect> exposed_;
     Image undrawn_;  // without a presenter: drawn into, never shown
     std::unique_ptr<XcbPresenter> presenter_;

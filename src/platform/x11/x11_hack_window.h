@@ -7,11 +7,13 @@
 //   memory (XcbPresenter); the window itself is never moved, mapped, raised,
 //   grabbed or given a cursor;
 // - snapshotDesktop: the pixmap the daemon left in the window's
-//   _SCREENSAVER_SCREENSHOT property, straight into the back image, or scaled
+//   _SCREENSAVER_SCREENSHOT property, copied into the window by the server at
+//   once (the first picture) and straight into the back image, or scaled
 //   to the window's size when the two differ (the preview box gets a
 //   full-screen picture); without it, the window's own contents (for the root,
 //   the desktop); read by the presenter's one pixel reader;
-// - show: the whole back image into the window, straight away;
+// - show: the whole back image into the window, straight away, unless the
+//   snapshot put it there already;
 // - present: the listed rectangles through XcbPresenter, at once;
 // - yield: paces the steps at 60 a second in a ppoll on the connection
 //   (X11EventWait), as the saver's own window does, and repaints what was

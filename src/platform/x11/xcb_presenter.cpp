@@ -122,6 +122,13 @@ void XcbPresenter::snapshot(std::uint32_t drawable, int x, int y) {
     readPixels(c, drawable, x, y, image_);
 }
 
+void XcbPresenter::showDrawable(std::uint32_t drawable) {
+    if (!gc_) return;
+    xcb_copy_area(connection_, drawable, window_, gc_, 0, 0, 0, 0, std::uint16_t(image_.width()),
+                  std::uint16_t(image_.height()));
+    xcb_flush(connection_);
+}
+
 bool readPixels(xcb_connection_t* c, std::uint32_t drawable, int x, int y, Image& target) {
     const int width = target.width(), height = target.height();
     if (width <= 0 || height <= 0) return true;

@@ -52,6 +52,9 @@ public:
     // Copies the pixels at (x, y) of `drawable` (24 bits deep, of this screen)
     // into the whole back image.
     void snapshot(std::uint32_t drawable, int x, int y);
+    // Shows the pixels of `drawable` (24 bits deep, of this screen, the back
+    // image's size) in the window at once, copied by the server alone.
+    void showDrawable(std::uint32_t drawable);
     // The root window of the window's screen.
     std::uint32_t root() const { return root_; }
     // Sends these rectangles of the back image (each clipped to it) to the window at the same place.
