@@ -12,7 +12,9 @@
 // - one clear line and a non-zero status when there is no X display (a switch
 //   that does nothing, such as /p, needs no display and ends at once);
 // - termination signals handled from the first moment state may change;
-// - startup() or runHack() on the platform; no event loop of its own: the core yields.
+// - startup() or runHack() on the platform, with what a test or benchmark build
+//   puts around it (hooks/instrumented_platform.h); no event loop of its own:
+//   the core yields.
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -20,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "hooks/instrumented_platform.h"
 #include "platform/posix/dialogs_program.h"
 #include "platform/posix/termination.h"
 #include "platform/x11/x11_connection.h"
@@ -85,10 +88,12 @@ int main(int argc, char** argv) {
     try {
         if (hack) {
             cindrel::x11::X11Platform platform(invocation.switchText, connection, invocation.window.value_or(0));
-            return cindrel::runHack(platform, invocation.overrides);
+            cindrel::InstrumentedPlatform program(platform);
+            return cindrel::runHack(program.get(), invocation.overrides);
         }
         cindrel::x11::X11Platform platform(invocation.switchText, connection);
-        return cindrel::startup(platform);
+        cindrel::InstrumentedPlatform program(platform);
+        return cindrel::startup(program.get());
     } catch (const std::exception& e) {
         // Unwinding here runs the platform's destructors, which put back the screen saver.
         std::fprintf(stderr, "cindrel: %s\n", e.what());

@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "hooks/instrumented_platform.h"
 #include "platform/posix/termination.h"
 #include "platform/x11/x11_connection.h"
 #include "qt_platform.h"
@@ -65,7 +66,8 @@ int main(int argc, char** argv) {
     cindrel::qt::TerminationWatcher watcher;
     try {
         cindrel::qt::QtPlatform platform(invocation.switchText);
-        return cindrel::startup(platform);
+        cindrel::InstrumentedPlatform program(platform);
+        return cindrel::startup(program.get());
     } catch (const std::exception& e) {
         // Unwinding here runs the platform's destructors, which put back the screen saver.
         std::fprintf(stderr, "cindrel: %s\n", e.what());
