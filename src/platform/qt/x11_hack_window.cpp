@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/frame_pacer.h"
+#include "saver/built_in_picture.h"
+#include "xscreensaver/xscreensaver_prefs.h"
 #include "qt_event_wait.h"
 #include "qt_termination.h"
 #include "qt_x11_connection.h"
@@ -66,8 +68,8 @@ public:
         : input_(input), wait_([this] { return destroyed_ || !exposed_.empty(); }) {
         connection_ = qtConnection();
         if (!connection_) throw std::runtime_error("hack mode needs an X display");
-        const bool root = window == 0;
-        window_ = root ? defaultRoot() : window;
+        root_ = window == 0;
+        window_ = root_ ? defaultRoot() : window;
         const auto geometry =
             reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
         if (!geometry) {
@@ -78,7 +80,7 @@ public:
         width_ = geometry->width;
         height_ = geometry->height;
         // The root is never destroyed, and its event mask on Qt's connection is Qt's own.
-        if (!root) {
+        if (!root_) {
             const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
             xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &mask);
             xcb_flush(connection_);
@@ -108,15 +110,16 @@ public:
     Image& backImage() override { return presenter_ ? presenter_->image() : undrawn_; }
 
     void snapshotDesktop() override {
-        QImage picture = daemonScreenshot();
-        if (picture.isNull()) picture = readPixels(connection_, window_, width_, height_);
-        if (picture.isNull()) return;
-        if (picture.size() != QSize(width_, height_))
-            picture = picture.scaled(width_, height_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        Image& back = backImage();
+        QImage picture = chosenPicture();
+        if (picture.isNull()) {
+            const Image builtIn = builtInPicture(back.width(), back.height());
+            copy(back, 0, 0, back.width(), back.height(), builtIn, 0, 0, Rule::Copy);
+            return;
+        }
         picture = picture.convertToFormat(QImage::Format_RGB32);
         const Image shot = Image::view(reinterpret_cast<Pixel*>(picture.bits()), picture.width(),
                                        picture.height(), int(picture.bytesPerLine() / 4));
-        Image& back = backImage();
         copy(back, 0, 0, back.width(), back.height(), shot, 0, 0, Rule::Copy);
     }
 
@@ -158,6 +161,41 @@ private:
         if (presenter_ && !destroyed_ && !changed.empty()) presenter_->present(changed);
     }
 
+    // The picture the user's image settings choose, at the window's size; null
+    // for the built-in one. The desktop is the daemon's screenshot, or the
+    // root's own contents; a window of someone else's without a screenshot
+    // (MATE's, XFCE's) holds no picture of the desktop, only black.
+    QImage chosenPicture() {
+        const PictureChoice choice = xscreensaver::hackPicture();
+        QImage picture;
+        if (choice.source == PictureChoice::Source::Desktop) {
+            picture = daemonScreenshot();
+            if (picture.isNull() && root_) picture = readPixels(connection_, window_, width_, height_);
+            // The preview box gets a picture of the whole screen.
+            if (!picture.isNull() && picture.size() != QSize(width_, height_))
+                picture = picture.scaled(width_, height_, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        } else if (choice.source == PictureChoice::Source::Folder) {
+            if (const auto file = xscreensaver::randomPictureIn(choice.folder)) picture = fitted(QImage(QString::fromStdString(*file)));
+        }
+        return picture;
+    }
+
+    // A picture of the user's, whole and centred on black, as xscreensaver's image loader shows one.
+    QImage fitted(const QImage& picture) const {
+        if (picture.isNull()) return {};
+        const QImage scaled = picture.size() == QSize(width_, height_)
+                                  ? picture
+                                  : picture.scaled(width_, height_, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QImage canvas(width_, height_, QImage::Format_RGB32);
+        canvas.fill(Qt::black);
+        const QImage source = scaled.convertToFormat(QImage::Format_RGB32);
+        const int left = (width_ - source.width()) / 2, top = (height_ - source.height()) / 2;
+        for (int y = 0; y < source.height(); ++y)
+            std::memcpy(canvas.scanLine(top + y) + std::size_t(left) * 4, source.constScanLine(y),
+                        std::size_t(source.width()) * 4);
+        return canvas;
+    }
+
     // The daemon's picture of the window's monitor: a PIXMAP, format 32, one item.
     QImage daemonScreenshot() {
         xcb_connection_t* c = connection_;
@@ -181,6 +219,7 @@ private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t window_ = 0;
     int width_ = 0, height_ = 0;
+    bool root_ = false;
     bool destroyed_ = false;
     std::vector<Rect> exposed_;
     Image undrawn_;  // without a presenter: drawn into, never shown

@@ -6,10 +6,12 @@
 // - coverScreen: the back image takes the window's size, in the presenter's
 //   memory (XcbPresenter); the window itself is never moved, mapped, raised,
 //   grabbed or given a cursor;
-// - snapshotDesktop: the pixmap the daemon left in the window's
-//   _SCREENSAVER_SCREENSHOT property, scaled to the window's size when the two
-//   differ (the preview box gets a full-screen picture); without it, the
-//   window's own contents (for the root, the desktop);
+// - snapshotDesktop: what the user's xscreensaver image settings choose
+//   (xscreensaver/xscreensaver_prefs.h): with grabbing allowed, the pixmap the
+//   daemon left in the window's _SCREENSAVER_SCREENSHOT property, scaled to
+//   the window's size when the two differ (the preview box gets a full-screen
+//   picture), or for the root its own contents; a random picture from the
+//   user's folder; else, and where nothing came of those, the built-in picture;
 // - show: the whole back image into the window, straight away;
 // - present: the listed rectangles through XcbPresenter, at once;
 // - yield: paces the steps at 60 a second inside Qt's event loop (EventWait),
