@@ -29,6 +29,7 @@
 #include "startup/startup.h"
 #include "x11_screen_saver.h"
 #include "x11_session.h"
+#include "xscreensaver/add_to_xscreensaver.h"
 
 namespace {
 
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
             return 0;
         case Action::NoArgument: std::fputs(cindrel::usageText().c_str(), stderr); return 0;
         case Action::Error: std::fprintf(stderr, "cindrel: %s\n", invocation.error.c_str()); return 2;
+        case Action::AddToXscreensaver: return cindrel::xscreensaver::addToXscreensaver();
         case Action::Switch:
         case Action::Hack: break;
     }
