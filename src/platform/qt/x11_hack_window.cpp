@@ -85,6 +85,7 @@ public:
             xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &mask);
             xcb_flush(connection_);
             QCoreApplication::instance()->installNativeEventFilter(this);
+            daemonsWindow_ = ownedByDaemon();
         }
     }
 
@@ -138,6 +139,8 @@ public:
         presentNow(exposed_);
         exposed_.clear();
         if (terminationRequested() || destroyed_) input_.endRequested();
+        // A few times a second: one round trip, and the end within a quarter second.
+        if (daemonsWindow_ && ++steps_ % kStatusEverySteps == 0 && !daemonBlanking()) input_.endRequested();
     }
 
     bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
@@ -196,6 +199,38 @@ private:
         return canvas;
     }
 
+    // The xscreensaver daemon's own window (WM_CLASS "xscreensaver"), not a
+    // preview box nor another host's.
+    bool ownedByDaemon() {
+        xcb_connection_t* c = connection_;
+        const auto property = reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr));
+        if (!property || property->format != 8) return false;
+        const char* text = static_cast<const char*>(xcb_get_property_value(property.get()));
+        const int length = xcb_get_property_value_length(property.get());
+        return length >= 12 && std::strncmp(text, "xscreensaver", 12) == 0 && (length == 12 || text[12] == '\0');
+    }
+
+    // Whether the daemon still says the screen is blanked or locked: the first
+    // word of the root's _SCREENSAVER_STATUS is then its BLANK or LOCK atom,
+    // and 0 once it has unblanked. The daemon's SIGTERM reaches a hack through
+    // its graphics process, which can miss it when it is still starting the
+    // hack (seen under xscreensaver 6: the hack ran on until that process was
+    // killed seconds later); the status is the daemon's own word.
+    bool daemonBlanking() {
+        xcb_connection_t* c = connection_;
+        static constexpr char kName[] = "_SCREENSAVER_STATUS";
+        if (statusAtom_ == XCB_ATOM_NONE) {
+            const auto atom = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr));
+            if (!atom || atom->atom == XCB_ATOM_NONE) return true;
+            statusAtom_ = atom->atom;
+        }
+        const auto property = reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, defaultRoot(), statusAtom_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
+        if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4) return true;
+        return *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get())) != 0;
+    }
+
     // The daemon's picture of the window's monitor: a PIXMAP, format 32, one item.
     QImage daemonScreenshot() {
         xcb_connection_t* c = connection_;
@@ -219,7 +254,11 @@ private:
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t window_ = 0;
     int width_ = 0, height_ = 0;
+    static constexpr long long kStatusEverySteps = 15;
     bool root_ = false;
+    bool daemonsWindow_ = false;
+    xcb_atom_t statusAtom_ = XCB_ATOM_NONE;
+    long long steps_ = 0;
     bool destroyed_ = false;
     std::vector<Rect> exposed_;
     Image undrawn_;  // without a presenter: drawn into, never shown

@@ -17,7 +17,9 @@
 // - yield: paces the steps at 60 a second inside Qt's event loop (EventWait),
 //   as the saver's own window does, and repaints what was exposed from the
 //   back image; a termination signal or the window's DestroyNotify asks the
-//   run to end. Input is not listened to: the daemon owns the keyboard and the
+//   run to end, and in the daemon's own window so does the daemon's status
+//   on the root saying it no longer blanks (_SCREENSAVER_STATUS), checked
+//   four times a second. Input is not listened to: the daemon owns the keyboard and the
 //   pointer and ends the hack itself.
 #include <cstdint>
 #include <memory>
