@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Under the real xscreensaver daemon, run as an ordinary user (it starts no
-# hacks for root), with "cindrel --root" its only hack: -activate shows the
+# hacks for root), with "cindrel --root" its only hack and desktop grabbing
+# allowed: -activate shows the
 # desktop with the ball moving and smearing on it, drawn by one hack process
 # into the daemon's own window, with the server's screen-saver timeout as the
 # daemon set it; -deactivate ends the hack. The preview of
@@ -21,6 +22,7 @@ fade: False
 unfade: False
 splash: False
 dpmsEnabled: False
+grabDesktopImages: True
 programs: $test_home/bin/cindrel --root \\n
 EOF
 mkdir -p "$test_home/.config/cindrel"

@@ -23,8 +23,4 @@ struct Run {
 // presented at each step, counted from 1. Returns the program's exit status.
 int renderRun(const Run& run, const std::function<void(const Image&, long long step)>& frame);
 
-// The built-in desktop: a colour gradient under a grid with white windows, so
-// a smear, the ash and both pass families show anywhere.
-Image testPattern(int width, int height);
-
 }  // namespace cindrel::render
