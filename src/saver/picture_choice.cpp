@@ -44,7 +44,9 @@ bool isPictureFileName(std::string_view name) {
     std::string extension(name.substr(dot + 1));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    for (std::string_view known : {"png", "jpg", "jpeg", "gif", "bmp", "ppm", "pgm", "pbm", "xpm"})
+    // What the run's decoder reads (platform/xscreensaver/picture_file.h): a
+    // file it could not read would leave the built-in picture in its place.
+    for (std::string_view known : {"png", "jpg", "jpeg", "jpe"})
         if (extension == known) return true;
     return false;
 }

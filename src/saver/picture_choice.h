@@ -34,7 +34,7 @@ struct PictureChoice {
 // settings allow one) is not a folder: the built-in picture stands in.
 PictureChoice choosePicture(const ImagePrefs& prefs, std::string_view home);
 
-// Whether a file's name says it holds a picture the hack can read.
+// Whether a file's name says it holds a picture the hack can read: PNG or JPEG.
 bool isPictureFileName(std::string_view name);
 
 }  // namespace cindrel

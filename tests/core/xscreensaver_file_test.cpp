@@ -98,9 +98,11 @@ TEST(PictureChoice, TheUsersImageSettingsChooseAndTheDesktopOnlyWhenGrabbingIsOn
 }
 
 TEST(PictureChoice, OnlyFilesNamedAsPicturesArePicked) {
-    for (const char* name : {"a.png", "B.JPG", "c.jpeg", "d.gif", "e.bmp", "f.ppm", "x.tar.png"})
+    for (const char* name : {"a.png", "B.JPG", "c.jpeg", "d.JPE", "x.tar.png"})
         EXPECT_TRUE(isPictureFileName(name)) << name;
-    for (const char* name : {"notes.txt", "png", ".png", ".hidden.jpg", "a.png~", "a."})
+    // Formats the run does not decode are passed over, so a folder of both
+    // shows a picture of its own.
+    for (const char* name : {"notes.txt", "png", ".png", ".hidden.jpg", "a.png~", "a.", "d.gif", "e.bmp", "f.ppm"})
         EXPECT_FALSE(isPictureFileName(name)) << name;
 }
 

@@ -12,6 +12,8 @@
 #include "platform/frame_pacer.h"
 #include "platform/posix/termination.h"
 #include "saver/built_in_picture.h"
+#include "saver/picture_scaling.h"
+#include "xscreensaver/picture_file.h"
 #include "x11_event_wait.h"
 #include "xscreensaver/xscreensaver_prefs.h"
 #include "xcb_presenter.h"
@@ -20,64 +22,6 @@
 namespace cindrel::x11 {
 
 namespace {
-
-// How much of each source pixel (from `first`, in order) one target pixel covers.
-struct Span {
-    int first = 0;
-    std::vector<float> weights;  // summing to 1
-};
-
-std::vector<Span> spans(int source, int target) {
-    std::vector<Span> result{std::size_t(target)};
-    const double scale = double(source) / target;
-    for (int t = 0; t < target; ++t) {
-        const double begin = t * scale, end = std::max(begin + 1e-9, (t + 1) * scale);
-        Span& span = result[std::size_t(t)];
-        span.first = std::min(source - 1, int(begin));
-        for (int s = span.first; s < source && s < end; ++s)
-            span.weights.push_back(float((std::min(end, s + 1.0) - std::max(begin, double(s))) / (end - begin)));
-    }
-    return result;
-}
-
-// `source` scaled to `target`'s size: each target pixel the mean of the
-// source area it covers, partly covered pixels in part, per channel (a
-// picture made smaller keeps its lines instead of dropping them).
-void scaleInto(const Image& source, Image& target) {
-    const int sw = source.width(), sh = source.height(), tw = target.width(), th = target.height();
-    if (sw <= 0 || sh <= 0 || tw <= 0 || th <= 0) return;
-    const std::vector<Span> across = spans(sw, tw), down = spans(sh, th);
-    // Rows first, into three channels of floats, then columns.
-    std::vector<float> rows(std::size_t(tw) * std::size_t(sh) * 3);
-    for (int y = 0; y < sh; ++y) {
-        const Pixel* in = source.row(y);
-        float* out = &rows[std::size_t(y) * std::size_t(tw) * 3];
-        for (int x = 0; x < tw; ++x) {
-            const Span& span = across[std::size_t(x)];
-            float r = 0, g = 0, b = 0;
-            for (std::size_t k = 0; k < span.weights.size(); ++k) {
-                const Pixel p = in[span.first + int(k)];
-                r += span.weights[k] * float((p >> 16) & 0xFF);
-                g += span.weights[k] * float((p >> 8) & 0xFF);
-                b += span.weights[k] * float(p & 0xFF);
-            }
-            out[3 * x] = r, out[3 * x + 1] = g, out[3 * x + 2] = b;
-        }
-    }
-    const auto channel = [](float v) { return std::uint8_t(std::min(255.0f, v + 0.5f)); };
-    for (int y = 0; y < th; ++y) {
-        const Span& span = down[std::size_t(y)];
-        Pixel* out = target.row(y);
-        for (int x = 0; x < tw; ++x) {
-            float r = 0, g = 0, b = 0;
-            for (std::size_t k = 0; k < span.weights.size(); ++k) {
-                const float* in = &rows[(std::size_t(span.first) + k) * std::size_t(tw) * 3 + std::size_t(x) * 3];
-                r += span.weights[k] * in[0], g += span.weights[k] * in[1], b += span.weights[k] * in[2];
-            }
-            out[x] = rgb(channel(r), channel(g), channel(b));
-        }
-    }
-}
 
 class HackWindow final : public SaverWindow {
 public:
@@ -136,6 +80,7 @@ public:
         if (!presenter_) return;
         const PictureChoice choice = xscreensaver::hackPicture();
         if (choice.source == PictureChoice::Source::Desktop && desktopPicture()) return;
+        if (choice.source == PictureChoice::Source::Folder && folderPicture(choice.folder)) return;
         Image& back = presenter_->image();
         copy(back, 0, 0, back.width(), back.height(), builtInPicture(back.width(), back.height()), 0, 0, Rule::Copy);
     }
@@ -198,6 +143,18 @@ private:
             if (!readPixels(connection_, pixmap, 0, 0, picture)) return false;
             scaleInto(picture, presenter_->image());
         }
+        return true;
+    }
+
+    // A random picture from the user's folder, whole and centred on black, as
+    // xscreensaver's image loader shows one; false when the folder has none
+    // or the one picked cannot be read.
+    bool folderPicture(const std::string& folder) {
+        const std::optional<std::string> file = xscreensaver::randomPictureIn(folder);
+        if (!file) return false;
+        const std::optional<Image> picture = xscreensaver::readPictureFile(*file, width_, height_);
+        if (!picture) return false;
+        fitInto(*picture, presenter_->image());
         return true;
     }
 
