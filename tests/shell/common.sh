@@ -73,6 +73,21 @@ nap() {
 # clock_us NAME: sets NAME to the microseconds since the epoch (no process started).
 clock_us() { printf -v "$1" %s "${EPOCHREALTIME/[.,]/}"; }
 
+# signal_bit PID FIELD SIGNAL: the signal's bit is set in that mask of
+# /proc/PID/status (SigCgt: caught by a handler; ShdPnd: sent to the process
+# and not yet taken by any of its threads).
+signal_bit() {
+    local key mask number
+    number=$(kill -l "$3") || return 1
+    { while read -r key mask; do [[ $key == "$2:" ]] && break; done </proc/"$1"/status; } 2>/dev/null
+    [[ $key == "$2:" ]] && (((16#$mask >> (number - 1)) & 1))
+}
+# catches PID SIGNAL: the program has its handler for the signal in place.
+catches() { signal_bit "$1" SigCgt "$2"; }
+# taken PID SIGNAL: a signal sent to the process has been taken by one of its
+# threads (its handler has started), or the process has gone.
+taken() { ! running "$1" || ! signal_bit "$1" ShdPnd "$2"; }
+
 # opening_fifo PID: the process is blocked opening a FIFO, waiting for the
 # other end (the kernel's wait_for_partner).
 opening_fifo() {

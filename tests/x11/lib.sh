@@ -97,6 +97,16 @@ start_saver() {
     wait_for 200 screen_changed || fail "no ball on the screen: $(cat "$work/cindrel.log")"
 }
 
+# drawn_twice: the saver has drawn two more frames since now. Before each step
+# it runs the input that is waiting, so input sent before now has been handled.
+drawn_twice() {
+    local i
+    for i in 1 2; do
+        shot "$work/drawn.rgb"
+        wait_for 100 changed_since "$work/drawn.rgb" || return 1
+    done
+}
+
 # wait_exit SECONDS: waits that long at most for the program to end (wait_pid).
 wait_exit() { wait_pid "$1" "$cindrel_pid"; }
 
