@@ -87,9 +87,15 @@ expect_restored 600
 pass "SIGTERM with a FIFO for a settings file ends the program (status $status); all given back"
 
 # Without X (Qt's offscreen platform) the window repaints through Qt; a run
-# there ends on SIGTERM the same way. It is sent once the handlers are in place.
-QT_QPA_PLATFORM=offscreen start_cindrel /s
-wait_for 200 catches "$cindrel_pid" TERM || fail "the offscreen run never caught SIGTERM: $(cat "$work/cindrel.log")"
+# there ends on SIGTERM the same way. It is sent once the run has begun: its
+# snapshot taken (a test build writes it out), or in a build without the
+# hooks, once the handlers are in place.
+mkdir "$work/offscreen"
+QT_QPA_PLATFORM=offscreen CINDREL_TEST_DUMP=$work/offscreen start_cindrel /s
+run_begun() {
+    if [[ ${CINDREL_HOOKS:-0} == 1 ]]; then [[ -s $work/offscreen/snapshot.ppm ]]; else catches "$cindrel_pid" TERM; fi
+}
+wait_for 400 run_begun || fail "the offscreen run did not begin: $(cat "$work/cindrel.log")"
 running "$cindrel_pid" || fail "the offscreen run ended by itself: $(cat "$work/cindrel.log")"
 kill -s TERM "$cindrel_pid"
 wait_exit 3
