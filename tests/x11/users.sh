@@ -15,19 +15,35 @@
 test_user=""
 test_home=""
 
-# A user of a test that has gone: no process has its pid, or one that is no
-# test script has (the pid used again since). Names of older runs,
-# cindrel-t<pid> and cindrel-test-<pid>, are judged by their pid alone.
-stale_user() {
-    [[ $1 =~ ^cindrel-.*[^0-9]([0-9]+)$ ]] || return 1
-    local pid=${BASH_REMATCH[1]} cmdline
-    [[ -e /proc/$pid ]] || return 0
-    cmdline=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || return 0
-    [[ $cmdline != *.sh* ]]
+# The tests that add throwaway users (the scripts here that call make_user).
+user_tests() {
+    local script
+    for script in "$(dirname "${BASH_SOURCE[0]}")"/*.sh; do
+        grep -q '^make_user$' "$script" && basename "$script" .sh
+    done
+    return 0
 }
 
-# sweep_users [TEST]: removes the throwaway users of TEST (of every test when
-# none is named) whose test has gone, with their processes and their
+# stale_user NAME: a throwaway user of these tests whose test has gone: no
+# process has its pid, or one that is not its test script has (the pid used
+# again since). Names of older runs, cindrel-t<pid> and cindrel-test-<pid>,
+# are judged by their pid alone. Any other name is no throwaway user of theirs.
+stale_user() {
+    local test pid cmdline
+    if [[ $1 =~ ^cindrel-(t|test-)([0-9]+)$ ]]; then
+        [[ ! -e /proc/${BASH_REMATCH[2]} ]]
+        return
+    fi
+    [[ $1 =~ ^cindrel-(.+)-([0-9]+)$ ]] || return 1
+    test=${BASH_REMATCH[1]} pid=${BASH_REMATCH[2]}
+    grep -qx -- "$test" < <(user_tests) || return 1
+    [[ -e /proc/$pid ]] || return 0
+    cmdline=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || return 0
+    [[ " $cmdline" != *[/\ ]"$test.sh "* ]]
+}
+
+# sweep_users [TEST]: removes the throwaway users (of TEST, or of every test
+# when none is named) whose test has gone, with their processes and their
 # scratch folders. Says on stderr whom it removed; fails when it could not.
 sweep_users() {
     local name home rest failed=0 pid
