@@ -51,6 +51,7 @@ kill -STOP "$xvfb_pid"
 kill -s TERM "$cindrel_pid"
 wait_exit 5
 kill -CONT "$xvfb_pid"
+running "$xvfb_pid" || fail "the X server ended while it was stopped: $(tail -n 5 "$work/xvfb.log")"
 [[ $status == 143 ]] || fail "SIGTERM with the X server stopped: status $status"
 expect_restored 600
 pass "SIGTERM with the X server stopped ends the process within its grace period; all given back"
@@ -66,6 +67,7 @@ wait_for 100 taken "$cindrel_pid" INT || fail "SIGINT was never taken"
 kill -s TERM "$cindrel_pid"
 wait_exit 5
 kill -CONT "$xvfb_pid"
+running "$xvfb_pid" || fail "the X server ended while it was stopped: $(tail -n 5 "$work/xvfb.log")"
 [[ $status == 143 ]] || fail "SIGINT then SIGTERM with the X server stopped: status $status"
 expect_restored 600
 pass "a second signal ends the process at once (status 143 of SIGTERM); all given back"
