@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Wine tests of the Windows build. Each test gets an Xvfb of its
 # own (its number chosen by the server) and a Wine session of its own in the
 # tests' prefix (one wineserver, ended with the test); everything it started is
