@@ -39,6 +39,7 @@ xdotool key Tab space
 wait_window "Cindrel Setup" 2
 pass "clearing both boxes shows the warning"
 xdotool key Return
+# shellcheck disable=SC2016  # expanded afresh on each try, by eval
 wait_for 400 eval '(($(windows "Cindrel Setup") == 1))' || fail "the warning did not close"
 xdotool key Escape
 expect_closed 0 "Esc after the warning"
@@ -118,7 +119,8 @@ caller=$(head -1 "$work/caller.out" | tr -d '\r')
 owner_state() { win "$FORM_PROBE" owner "Cindrel Setup" "$caller" | tr -d '\r'; }
 for switch in "/c:$caller" "/c $caller" "/C:$caller"; do
     clear_settings
-    start_scr $switch  # "/c HWND" as two words, as Windows writes it
+    # shellcheck disable=SC2086  # "/c HWND" as two words, as Windows writes it
+    start_scr $switch
     wait_window "Cindrel Setup"
     [[ $(owner_state) == "disabled owns" ]] || fail "$switch: the caller is \"$(owner_state)\""
     xdotool key alt+a
@@ -166,7 +168,7 @@ for dpi in 96 144; do
     "$LAYOUT" frmCindrelSetup "$dpi" >"$work/expected.txt"
     diff "$work/expected.txt" "$work/shown.txt" >"$work/layout.diff" ||
         fail "at $dpi DPI the setup dialog's layout differs (expected, shown): $(cat "$work/layout.diff")"
-    title[$dpi]=$(title_height)
+    title[dpi]=$(title_height)
 done
 [[ $(head -1 "$work/shown.txt") == "client 591 377" ]] || fail "at 144 DPI: $(head -1 "$work/shown.txt")"
 (( title[96] >= 8 && title[144] * 10 >= title[96] * 14 )) ||
