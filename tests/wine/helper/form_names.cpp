@@ -42,7 +42,9 @@ std::string utf8(const wchar_t* wide) {
 
 std::string accessibleName(HWND w) {
     IAccessible* object = nullptr;
-    if (FAILED(AccessibleObjectFromWindow(w, DWORD(OBJID_CLIENT), IID_IAccessible,
+    // __uuidof, not IID_IAccessible: mingw-w64's import library resolves that
+    // name to something else, and every object then refuses the interface.
+    if (FAILED(AccessibleObjectFromWindow(w, DWORD(OBJID_CLIENT), __uuidof(IAccessible),
                                           reinterpret_cast<void**>(&object))) ||
         !object)
         return "?";
