@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # What a screen reader is told of the three dialogs through Active
 # Accessibility (oleacc), under Wine: every control the focus can reach is
-# named as its label shows it. Where Wine's oleacc gives a name, that name is
-# checked; where it gives none (a check box without a caption of its own), the
-# control just before it in the z-order must be the static that shows the
-# name, which is where the system looks for one. The information dialogs'
-# texts are statics that name themselves.
+# named as its label shows it, and so is every frame. Each uncaptioned control
+# also has the static that shows its name just before it in the z-order, which
+# is where the system looks for the name of a control without a caption
+# property (the speed box), and where it would for the others if their own
+# answer went. The information dialogs' texts are statics that name themselves.
 source "$(dirname "$0")/lib.sh" "$@"
 NAMES=$TOOLS/form_names.exe
 [[ -f $NAMES ]] || fail "$NAMES is missing: it is built with $SCR"
@@ -15,27 +15,26 @@ clear_settings
 # names TITLE: the helper's lines for that form in $work/names (see form_names.cpp).
 names() { win "$NAMES" "$1" | tr -d '\r' >"$work/names"; }
 
-# focusable_names TITLE: for each tab stop, top of the z-order first, "NAME<TAB>HOW",
-# HOW being "oleacc" or "z-order".
+# focusable_names TITLE: for each tab stop, top of the z-order first, its name
+# through oleacc ("?" for none), a tab, and the text of the static just before
+# it in the z-order, or "-" when the control before it is no static.
 focusable_names() {
     names "$1"
     # awk, not read: a tab is white space to read, and empty fields would merge.
-    awk -F'\t' '$3 == "tabstop" {
-        if ($4 != "?" && $4 != "") print $4 "\toleacc"
-        else if ($5 ~ /^Static /) print substr($5, 8) "\tz-order"
-        else print "(none: " $1 " \"" $2 "\" after " $5 ")\tnone"
-    }' "$work/names"
+    awk -F'\t' '$3 == "tabstop" { print $4 "\t" ($5 ~ /^Static / ? substr($5, 8) : "-") }' "$work/names"
 }
 
-# expect_names TITLE EXPECTED: the tab stops' names are exactly EXPECTED, one a line.
+# expect_names TITLE EXPECTED: the tab stops' names are exactly EXPECTED, one a
+# line; each without a caption of its own follows the static that shows it.
 expect_names() {
     local got
     got=$(focusable_names "$1")
-    [[ $(cut -f1 <<<"$got") == "$2" ]] || fail "'$1': the controls are named
+    [[ $(cut -f1 <<<"$got") == "$2" ]] || fail "'$1': oleacc names the controls (name, static before)
 $got
 expected
 $2"
-    echo "$got" >"$work/how"
+    awk -F'\t' '$3 == "tabstop" && ($2 == "" || $1 == "Edit") && substr($5, 8) != $4' "$work/names" >"$work/unlabelled"
+    [[ ! -s $work/unlabelled ]] || fail "'$1': not just after the static that names them: $(cat "$work/unlabelled")"
 }
 
 start_scr /c
@@ -46,11 +45,13 @@ Cancel
 OK
 About
 Speed (1 slow - 9 fast)"
-# The speed box is named by oleacc from the label before it; that is the rule
-# the check boxes are laid out for too.
-grep -qxF $'Speed (1 slow - 9 fast)\toleacc' "$work/how" ||
-    fail "oleacc does not name the speed box from its label: $(cat "$work/how")"
-pass "Cindrel Setup: $(grep -c $'\toleacc$' "$work/how") controls named by oleacc, $(grep -c $'\tz-order$' "$work/how") by the label just before them in the z-order"
+# The frames, named by the labels they hold.
+frames=$(awk -F'\t' '$1 == "Button" && $3 == "-" { print $4 }' "$work/names")
+[[ $frames == "SensyBall (Horizontal, vertical and diagonal movement)
+CrazyBall (Random movement you won't believe)
+Speed (1 slow - 9 fast)
+Cindrel Screen Saver, written by the Cindrel developers" ]] || fail "oleacc names the frames: $frames"
+pass "Cindrel Setup: oleacc names the boxes, the speed box and the frames by their labels, the buttons by their captions; each label comes just before what it names"
 
 xdotool key alt+a
 wait_window "About Cindrel"

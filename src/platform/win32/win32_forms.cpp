@@ -13,7 +13,9 @@
 //    for frames) and EDIT, all children of the form at their frame's offset;
 //    tab stops in tab order, each label that names one just before it (Active
 //    Accessibility names an uncaptioned control by the label before it in the
-//    z-order), frames beneath what they hold
+//    z-order), frames beneath what they hold; a check box or frame without a
+//    caption answers Active Accessibility with its label's text, as the system
+//    looks for a label only for controls that have no caption property
 //  - colours: WM_CTLCOLORDLG/STATIC/EDIT/BTN from the table; labels and frames
 //    without colours of their own stand on their container's background in the
 //    system's text colour, other controls keep the system's look; fonts per
@@ -28,6 +30,8 @@
 #include "win32_forms.h"
 
 #include <commctrl.h>
+
+#include "win32_accessible.h"
 
 #include <algorithm>
 #include <cmath>
@@ -628,6 +632,13 @@ LRESULT CALLBACK Win32Form::controlProc(HWND hwnd, UINT message, WPARAM wParam, 
     switch (message) {
         case WM_CHAR:
             c.form->events_.keyPress(c.entry->name, int(wParam));
+            break;
+        case WM_GETOBJECT:
+            if ((c.entry->kind == ControlKind::CheckBox || c.entry->kind == ControlKind::Frame) &&
+                c.entry->caption.empty())
+                if (const LRESULT object =
+                        namedAccessibleObject(hwnd, accessibleName(c.form->table_, *c.entry), wParam, lParam))
+                    return object;
             break;
         case WM_SETFOCUS:
             if (c.entry->kind != ControlKind::TextBox) {  // a text box says so by EN_SETFOCUS
