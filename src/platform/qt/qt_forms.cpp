@@ -9,9 +9,8 @@
 //   no window manager offers to resize or maximise it), a maximise the window
 //   manager does anyway is undone, a minimise is left to it; the window
 //   manager's close, drawn or not, presses the table's close button; the
-//   ball as the window icon, drawn from the sprite
-//   maps; a form kept out of the taskbar is made transient for the modal
-//   window it opens from;
+//   ball as the window icon, drawn from the sprite maps; a form kept out of
+//   the taskbar is made transient for the modal window it opens from;
 // - controls: QLabel, QGroupBox (frames hold their controls as children, so
 //   places are relative to the frame), QCheckBox, QLineEdit, QPushButton, with
 //   the table's colours, fonts (the old face falls back to a sans-serif of
