@@ -48,6 +48,7 @@ motif_functions() {
     echo $(( ${words[1]} ))
 }
 size_of() { xwininfo -id "$1" | sed -n 's/.*Width: *//p; s/.*Height: *//p' | paste -sd x; }
+place_of() { xwininfo -id "$1" | sed -n 's/.*Absolute upper-left [XY]: *//p' | paste -sd ' '; }
 ini() { cat "$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null | tr '\n' ' ' || true; }
 
 # check_form WM TITLE: Motif functions, allowed actions and icon of a shown form.
@@ -82,14 +83,18 @@ check_form() {
     icon=$("$ICON" "$(window_of "$title")") || fail "$wm: the icon of '$title': $icon"
     # Minimised (as the window manager's button would), it stays so until the
     # user brings it back: the program does not fight the window manager.
-    local id
+    local id place
     id=$(window_of "$title")
+    place=$(place_of "$id")
     xdotool windowminimize "$id"
     wait_for 100 eval '[[ $(wm_state "$id") == Iconic ]]' || fail "$wm: '$title' was not minimised"
     sleep 0.5
     [[ $(wm_state "$id") == Iconic ]] || fail "$wm: '$title' undid a minimise: $(wm_state "$id")"
     xdotool windowactivate "$id" 2>/dev/null || xdotool windowmap "$id"
     wait_for 100 normal "$id" || fail "$wm: '$title' did not come back: $(wm_state "$id")"
+    # Back where it was: the window manager has finished bringing it back.
+    wait_for 200 eval '[[ $(place_of "$id") == "$place" ]]' ||
+        fail "$wm: '$title' came back at $(place_of "$id"), not at $place"
     wait_for 200 has_focus "$title" || fail "$wm: '$title' came back without the focus"
     pass "$wm: '$title' asks for functions $functions, is allowed ${actions//_NET_WM_ACTION_/}, its icon is the ball"
 }
@@ -137,6 +142,9 @@ for wm in openbox fluxbox; do
     wait_for 100 eval '[[ $(size_of "$tech") == "442x173" ]]' ||
         fail "$wm: Technical Information measures $(size_of "$tech") after a double click on its title bar"
     xdotool mousemove 1 1
+    # The window manager closes the window with the focus: wait until the
+    # maximise undone has given it back.
+    wait_for 200 has_focus "Technical Information" || fail "$wm: Technical Information lost the focus to $(xdotool getwindowfocus getwindowname 2>&1), size $(size_of "$tech"), state $(wm_state "$tech")"
     # The window manager's close, though the form draws none: what its OK does.
     xdotool key alt+F4
     wait_for 100 gone "Technical Information" || fail "$wm: Alt+F4 left Technical Information open"

@@ -140,12 +140,10 @@ protected:
         // the user's and the window manager's business (openbox offers it on
         // every window): fighting it would only make the window jump back.
         if (event->type() != QEvent::WindowStateChange || !(windowState() & refused)) return;
+        // Only the state: a maximised window stays mapped and keeps the focus,
+        // so there is nothing to show, raise or activate again.
         QTimer::singleShot(0, this, [this] {
-            if (!(windowState() & refused)) return;
-            setWindowState(windowState() & ~refused);
-            show();
-            raise();
-            activateWindow();
+            if (windowState() & refused) setWindowState(windowState() & ~refused);
         });
     }
     void keyPressEvent(QKeyEvent* event) override {
