@@ -19,8 +19,9 @@ std::string withoutAccessKeys(std::string_view caption) {
 
 std::string accessibleName(const FormTable& form, const ControlEntry& control) {
     if (control.kind != ControlKind::TextBox && !control.caption.empty()) return withoutAccessKeys(control.caption);
+    if (control.labelledBy.empty()) return {};
     for (const ControlEntry& label : form.controls)
-        if (!control.labelledBy.empty() && label.name == control.labelledBy) return withoutAccessKeys(label.caption);
+        if (label.name == control.labelledBy) return withoutAccessKeys(label.caption);
     return {};
 }
 
