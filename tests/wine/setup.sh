@@ -75,7 +75,8 @@ pass "Space on a focused OK stores ColorA=0 ColorB=1 ColorE=6, and not the secon
 for leave in "Tab Tab space" "alt+F4"; do
     open_setup 1
     xdotool key space
-    xdotool key $leave
+    read -ra keys <<<"$leave"
+    xdotool key "${keys[@]}"
     expect_closed 1 "$leave after a change"
     [[ $(setting vbCheck ColorA) == missing && $(setting Cindrel Sensy) == missing ]] ||
         fail "$leave stored ColorA=$(setting vbCheck ColorA) Sensy=$(setting Cindrel Sensy)"
