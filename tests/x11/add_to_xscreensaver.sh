@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # cindrel --add-to-xscreensaver, as a new user runs it, beside the real daemon
 # (as a throwaway user): on a missing ~/.xscreensaver it makes the file from
 # the daemon's app-defaults with "cindrel --root" last; on a file without the
@@ -10,15 +11,14 @@ source "$(dirname "$0")/lib.sh" "$@"
 start_xvfb
 set_picture
 make_user
-install -D -m 755 "$CINDREL" "$test_home/bin/cindrel"
-chown -R "$test_user" "$test_home"
+install_program
 file=$test_home/.xscreensaver
 defaults=/etc/X11/app-defaults/XScreenSaver
 [[ -f $defaults ]] || fail "no app-defaults at $defaults"
 
 # The user's session: the program on PATH, as the package puts it there.
 as_user_on_path() {
-    runuser -u "$test_user" -- env -i DISPLAY="$DISPLAY" HOME="$test_home" PATH="$test_home/bin:/usr/bin:/bin" "$@"
+    as_user env PATH="$test_home/bin:/usr/bin:/bin" "$@"
 }
 add() {
     status=0
@@ -40,19 +40,20 @@ grep -q "^cindrel: created $file from $defaults" "$work/add.out" || fail "it say
 (($(entries "$file" | wc -l) == $(entries "$defaults" | wc -l) + 1)) ||
     fail "$(entries "$file" | wc -l) entries, the app-defaults have $(entries "$defaults" | wc -l)"
 [[ $(stat -c %U "$file") == "$test_user" ]] || fail "the file belongs to $(stat -c %U "$file")"
-grep -q '^grabDesktopImages:' "$file" && ! grep -q '^\*' "$file" || fail "the file is not written as the user's own"
+if ! grep -q '^grabDesktopImages:' "$file" || grep -q '^\*' "$file"; then fail "the file is not written as the user's own"; fi
 pass "a missing file is made from the app-defaults, with cindrel --root after their $(entries "$defaults" | wc -l) hacks"
 
 cp "$file" "$work/made"
 add
-[[ $status == 0 ]] && grep -q 'already lists "cindrel --root"; nothing changed' "$work/add.out" ||
+if [[ $status != 0 ]] || ! grep -q 'already lists "cindrel --root"; nothing changed' "$work/add.out"; then
     fail "on a file that has it: status $status: $(cat "$work/add.out" "$work/add.err")"
+fi
 cmp -s "$file" "$work/made" || fail "the file changed"
 pass "on a file that has it, nothing changes and it says so"
 
 # A file of the user's own, as the settings program writes one: three hacks,
 # the second selected.
-cat >"$file" <<'EOT'
+put_as_user "$file" 644 <<'EOT'
 # XScreenSaver Preferences File
 mode:		one
 selected:	1
@@ -69,7 +70,6 @@ programs:								      \
 
 textMode:	date
 EOT
-chown "$test_user" "$file"
 as_user_on_path xscreensaver --no-splash >"$work/daemon.log" 2>&1 &
 started+=($!)
 daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
@@ -83,7 +83,8 @@ grep -q "^cindrel: added \"cindrel --root\" to the end of the programs: list in 
     fail "the list is now: $(entries "$file" | tr '\n' '|')"
 diff <(grep -v -e '^programs:' -e '^[[:space:]]' "$work/own") <(grep -v -e '^programs:' -e '^[[:space:]]' "$file") >/dev/null ||
     fail "more than the list changed: $(diff "$work/own" "$file")"
-ls -a "$test_home" | grep -q '\.cindrel-' && fail "a scratch file was left: $(ls -a "$test_home")"
+scratch=("$test_home"/.xscreensaver.cindrel-*)
+[[ -e ${scratch[0]} ]] && fail "a scratch file was left: ${scratch[*]}"
 pass "on a file without it, cindrel --root goes after its 3 hacks and nothing else changes"
 
 # The daemon, started before, reads the list again: Cindrel is its fourth hack.

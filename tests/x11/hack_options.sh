@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # What the settings program shows is what runs. The hack's xml is applied as
 # xscreensaver-settings applies it (a slider at its default adds nothing; a
 # check box adds its arg-set when ticked, its arg-unset when not, and shows
@@ -28,13 +29,13 @@ command_for() {
     if [[ $1 != "$slider_default" ]]; then
         local arg
         arg=$(attribute '//number[@id="speed"]/@arg')
-        words+=(${arg/\%/$1})
+        words+=("${arg/\%/$1}")
     fi
     for box in sensy crazy; do
         [[ $box == sensy ]] && state=$2 || state=$3
         set=$(attribute "//boolean[@id=\"$box\"]/@arg-set")
         unset=$(attribute "//boolean[@id=\"$box\"]/@arg-unset")
-        if ((state)); then [[ -z $set ]] || words+=($set); else [[ -z $unset ]] || words+=($unset); fi
+        if ((state)); then [[ -z $set ]] || words+=("$set"); else [[ -z $unset ]] || words+=("$unset"); fi
     done
     echo "${words[*]}"
 }

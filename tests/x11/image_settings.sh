@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # xscreensaver's image settings, obeyed as its own image hacks obey them. With
 # grabDesktopImages: False in the user's ~/.xscreensaver (Debian's default),
 # the hack under the real daemon (as a throwaway user), and a plain --root,
@@ -10,19 +11,19 @@ source "$(dirname "$0")/lib.sh" "$@"
 start_xvfb
 set_picture
 make_user
-install -D -m 755 "$CINDREL" "$test_home/bin/cindrel"
+install_program
 pixels=$((WIDTH * HEIGHT))
 
 # A picture of the user's, nothing like the desktop: stripes of three colours.
-mkdir -p "$test_home/pictures/holiday"
 convert -size "${WIDTH}x$HEIGHT" xc:'#30a050' -fill '#c03040' -draw 'rectangle 0,0 1023,255' \
-    -fill '#3040c0' -draw 'rectangle 0,512 1023,767' "$test_home/pictures/holiday/beach.png"
-convert "$test_home/pictures/holiday/beach.png" -depth 8 "rgb:$work/beach.rgb"
-echo "not a picture" >"$test_home/pictures/notes.txt"
+    -fill '#3040c0' -draw 'rectangle 0,512 1023,767' "$work/beach.png"
+convert "$work/beach.png" -depth 8 "rgb:$work/beach.rgb"
+put_as_user "$test_home/pictures/holiday/beach.png" 644 <"$work/beach.png"
+echo "not a picture" | put_as_user "$test_home/pictures/notes.txt" 644
 
 # daemon_file GRAB RANDOM: the user's ~/.xscreensaver, cindrel its only hack.
 daemon_file() {
-    cat >"$test_home/.xscreensaver" <<EOT
+    put_as_user "$test_home/.xscreensaver" 644 <<EOT
 mode: one
 selected: 0
 timeout: 0:30:00
@@ -34,9 +35,8 @@ dpmsEnabled: False
 grabDesktopImages: $1
 chooseRandomImages: $2
 imageDirectory: ~/pictures
-programs: $test_home/bin/cindrel --root \\n
+programs: $user_cindrel --root \\n
 EOT
-    chown -R "$test_user" "$test_home"
 }
 
 hack_pid() { pgrep -r R,S,D -u "$test_user" -x cindrel; }
@@ -80,7 +80,7 @@ wait_for 100 gone || fail "the hack still runs after -deactivate"
 # desktop itself, and still it is not what the hack shows.
 wait_for 100 changed_since "$work/black.rgb" || true
 display -window root "$work/picture.png" || true
-as_user "$test_home/bin/cindrel" --root >"$work/root.log" 2>&1 &
+as_user "$user_cindrel" --root >"$work/root.log" 2>&1 &
 root_hack=$!
 started+=("$root_hack")
 far_desktop() { shot "$work/now.rgb" && far_from "$work/before.rgb"; }

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # Under MATE's screen saver, as a new user would have it: mate-screensaver, in
 # a D-Bus session of its own (dbus-run-session) as a throwaway user, finds the
 # theme entry the package installs (share/applications/screensavers), and
@@ -16,10 +17,9 @@ set_picture
 make_user
 install -D -m 755 "$CINDREL" "$work/hacks/cindrel"
 # The package's theme entry, as the package installs it.
-mkdir -p "$test_home/share/applications/screensavers"
-sed "s|@HACK@|/usr/libexec/xscreensaver/cindrel|" "$(dirname "$0")/../../packaging/cindrel-theme.desktop.in" \
-    >"$test_home/share/applications/screensavers/cindrel.desktop"
-cat >"$test_home/session.sh" <<'SESSION'
+sed "s|@HACK@|/usr/libexec/xscreensaver/cindrel|" "$(dirname "$0")/../../packaging/cindrel-theme.desktop.in" |
+    put_as_user "$test_home/share/applications/screensavers/cindrel.desktop" 644
+put_as_user "$test_home/session.sh" 644 <<'SESSION'
 # The theme by its entry's id, one theme, no lock.
 gsettings set org.mate.screensaver mode single
 gsettings set org.mate.screensaver themes "['screensavers-cindrel']"
@@ -33,8 +33,8 @@ touch "$HOME/activated"
 while [ ! -e "$HOME/done" ]; do sleep 0.1; done
 mate-screensaver-command --exit >/dev/null 2>&1
 SESSION
-chown -R "$test_user" "$test_home"
-unshare --mount --propagation private -- sh -c 'mount --bind "$1/hacks" /usr/libexec/xscreensaver && shift && exec "$@"' \
+# shellcheck disable=SC2016  # the script in single quotes is for sh -c
+as_root unshare --mount --propagation private -- sh -c 'mount --bind "$1/hacks" /usr/libexec/xscreensaver && shift && exec "$@"' \
     mount-hacks "$work" runuser -u "$test_user" -- env -i DISPLAY="$DISPLAY" HOME="$test_home" PATH=/usr/bin:/bin \
     XDG_DATA_DIRS="$test_home/share:/usr/share" XDG_CURRENT_DESKTOP=MATE \
     dbus-run-session -- sh "$test_home/session.sh" >"$work/session.log" 2>&1 &
@@ -70,4 +70,4 @@ cp "$work/now.rgb" "$work/one.rgb"
 wait_for 100 changed_since "$work/one.rgb" || fail "the ball does not move"
 pass "MATE's black window shows the built-in picture with the ball moving ($off pixels of ball and trail)"
 
-touch "$test_home/done"
+as_user touch "$test_home/done"

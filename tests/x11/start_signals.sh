@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # A signal at any moment of a hack's start ends it within the two-second
 # grace: SIGTERM sent at random moments from the program's exec to its first
 # steps (before its handlers exist, while Qt and the display come up, while
