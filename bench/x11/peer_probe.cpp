@@ -4,8 +4,17 @@
 //                                  root, its children included), or 0 after 20 s
 //   peer_probe frames SECONDS      how many times a second the screen is drawn on
 //                                  (one Damage report per frame: each is subtracted)
+//   peer_probe drawings SECONDS    prints "ready", then one line per drawing on the screen
+//                                  for that long (raw rectangles): its CLOCK_REALTIME (ns)
+//                                  and whether it covered the whole screen (1) or not (0)
 //   peer_probe stop key|PID        presses a key (XTest) or sends SIGTERM to PID, and
 //                                  prints the milliseconds until a top-level window unmaps
+//   peer_probe first-ball [SECONDS] prints "ready", then three CLOCK_REALTIME (ns) lines: the
+//                                  first drawing of any size, the first that covers the
+//                                  whole screen (the first full picture) and the first
+//                                  smaller one after that (the first ball); each drawing is
+//                                  reported on its own (raw rectangles), so they never
+//                                  merge; 0 for those not seen within SECONDS (20)
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
@@ -75,6 +84,67 @@ int damage(Display* d, double seconds, bool firstOnly) {
     return 0;
 }
 
+int firstBall(Display* d, double seconds) {
+    int eventBase = 0, errorBase = 0;
+    if (!XDamageQueryExtension(d, &eventBase, &errorBase)) {
+        std::fprintf(stderr, "peer_probe: no DAMAGE extension\n");
+        return 2;
+    }
+    const Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, SubstructureNotifyMask);
+    const Damage watch = XDamageCreate(d, root, XDamageReportRawRectangles);
+    XSync(d, False);
+    for (XEvent e; XPending(d);) XNextEvent(d, &e);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const long long full = (long long)DisplayWidth(d, DefaultScreen(d)) * DisplayHeight(d, DefaultScreen(d));
+    const long long deadline = nowNs(CLOCK_MONOTONIC) + (long long)(seconds * 1e9);
+    // Each time printed as soon as it is known, in order: any drawing, the full picture, the ball.
+    int printed = 0;
+    const auto print = [&](long long time) {
+        std::printf("%lld\n", time);
+        std::fflush(stdout);
+        ++printed;
+    };
+    XEvent e;
+    while (printed < 3 && nextEvent(d, &e, deadline)) {
+        if (e.type != eventBase + XDamageNotify) continue;
+        const auto* n = reinterpret_cast<const XDamageNotifyEvent*>(&e);
+        const long long area = (long long)n->area.width * n->area.height, now = nowNs(CLOCK_REALTIME);
+        if (printed == 0) print(now);
+        if (printed == 1 && area >= full)
+            print(now);
+        else if (printed == 2 && area < full)
+            print(now);
+    }
+    XDamageDestroy(d, watch);
+    while (printed < 3) print(0);
+    return 0;
+}
+
+int drawings(Display* d, double seconds) {
+    int eventBase = 0, errorBase = 0;
+    if (!XDamageQueryExtension(d, &eventBase, &errorBase)) return 2;
+    const Window root = DefaultRootWindow(d);
+    XSelectInput(d, root, SubstructureNotifyMask);
+    const Damage watch = XDamageCreate(d, root, XDamageReportRawRectangles);
+    XSync(d, False);
+    for (XEvent e; XPending(d);) XNextEvent(d, &e);
+    std::printf("ready\n");
+    std::fflush(stdout);
+    const long long full = (long long)DisplayWidth(d, DefaultScreen(d)) * DisplayHeight(d, DefaultScreen(d));
+    const long long deadline = nowNs(CLOCK_MONOTONIC) + (long long)(seconds * 1e9);
+    XEvent e;
+    while (nextEvent(d, &e, deadline)) {
+        if (e.type != eventBase + XDamageNotify) continue;
+        const auto* n = reinterpret_cast<const XDamageNotifyEvent*>(&e);
+        std::printf("%lld %d\n", nowNs(CLOCK_REALTIME), (long long)n->area.width * n->area.height >= full ? 1 : 0);
+    }
+    XDamageDestroy(d, watch);
+    std::fflush(stdout);
+    return 0;
+}
+
 int stop(Display* d, const char* how) {
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
@@ -110,6 +180,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "first-damage") == 0) result = damage(d, 20, true);
     if (std::strcmp(argv[1], "frames") == 0 && argc == 3) result = damage(d, std::atof(argv[2]), false);
     if (std::strcmp(argv[1], "stop") == 0 && argc == 3) result = stop(d, argv[2]);
+    if (std::strcmp(argv[1], "drawings") == 0 && argc == 3) result = drawings(d, std::atof(argv[2]));
+    if (std::strcmp(argv[1], "first-ball") == 0) result = firstBall(d, argc == 3 ? std::atof(argv[2]) : 20);
     XCloseDisplay(d);
     return result;
 }

@@ -38,6 +38,7 @@ pass "lintian --pedantic: no error, no warning; $(grep -c . "$work/lintian" || t
 dpkg-deb -c "$deb" | awk '{ print $6, $7, $8 }' | sed 's/ *$//' >"$work/contents"
 expected=(
     "./usr/bin/cindrel"
+    "./usr/libexec/cindrel/cindrel-dialogs"
     "./usr/libexec/xscreensaver/cindrel -> ../../bin/cindrel"
     "./usr/share/xscreensaver/config/cindrel.xml"
     "./usr/share/man/man6/cindrel.6.gz"
@@ -52,7 +53,7 @@ done
 pass "dpkg-deb -c lists the ${#expected[@]} installed files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in fonts-liberation libc6 libqt6widgets6 libx11-6; do
+for package in fonts-liberation libc6 libqt6widgets6 libxcb1 libxcb-shm0 libxcb-screensaver0; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 pass "Depends: $depends"
@@ -64,7 +65,15 @@ file -L "$program" | grep -q ', stripped' || fail "not stripped: $(file -L "$pro
 [[ $(readlink -f "$work/root/usr/libexec/xscreensaver/cindrel") == "$(readlink -f "$program")" ]] ||
     fail "the xscreensaver link does not lead to the program"
 [[ $("$work/root/usr/libexec/xscreensaver/cindrel" --version) == "cindrel $VERSION" ]] || fail "--version through the link"
-pass "the extracted program is stripped and says 'cindrel $VERSION', also through the link"
+dialogs=$work/root/usr/libexec/cindrel/cindrel-dialogs
+file -L "$dialogs" | grep -q ', stripped' || fail "not stripped: $(file -L "$dialogs")"
+# The run links no toolkit: only the dialogs program does.
+! objdump -p "$program" | grep -q 'NEEDED.*Qt' || fail "the program links Qt: $(objdump -p "$program" | grep NEEDED)"
+objdump -p "$dialogs" | grep -q 'NEEDED.*libQt6Widgets' || fail "the dialogs program does not link Qt Widgets"
+# Taken out of the package, the program finds its dialogs: /c without a display says so from there.
+[[ $(env -u DISPLAY -u QT_QPA_PLATFORM "$program" /c 2>&1) == "cindrel: no display: DISPLAY is not set"* ]] ||
+    fail "/c from the extracted program: $(env -u DISPLAY "$program" /c 2>&1)"
+pass "the extracted programs are stripped; cindrel says 'cindrel $VERSION', also through the link, links no Qt, and finds cindrel-dialogs"
 
 mapfile -t binaries < <(find "$work/root" -type f -exec sh -c 'file -b "$1" | grep -q "^ELF"' _ {} \; -print)
 ((${#binaries[@]} >= 2)) || fail "fewer binaries than cindrel and cindrel-render: ${binaries[*]}"

@@ -5,5 +5,5 @@ source "$(dirname "$0")/lib.sh" "$@"
 PRESENTER_TEST=${3:?usage: presenter.sh cindrel x11_probe presenter_test}
 
 start_xvfb
-QT_QPA_PLATFORM=xcb "$PRESENTER_TEST" || fail "the presenter's read-back test failed"
+"$PRESENTER_TEST" || fail "the presenter's read-back test failed"
 pass "snapshot and presents pixel-exact over MIT-SHM and the plain socket"

@@ -5,17 +5,15 @@
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
-#include <QCoreApplication>
-#include <QGuiApplication>
-#include <QWindow>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
-#include "qt/xcb_presenter.h"
-#include "qt/xcb_reply.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/xcb_presenter.h"
+#include "platform/x11/xcb_reply.h"
 
-namespace cindrel::qt {
+namespace cindrel::x11 {
 namespace {
 
 constexpr int kWidth = 320, kHeight = 200;
@@ -24,11 +22,31 @@ constexpr int kWidth = 320, kHeight = 200;
 Pixel patternA(int x, int y) { return rgb(std::uint8_t(x * 7 + y), std::uint8_t(y * 3 + (x >> 5)), std::uint8_t(x ^ y)); }
 Pixel patternB(int x, int y) { return rgb(std::uint8_t(255 - x), std::uint8_t(x + y * 5), std::uint8_t(y * 11)); }
 
-xcb_connection_t* connection() {
-    return qApp->nativeInterface<QNativeInterface::QX11Application>()->connection();
+xcb_window_t rootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+
+X11Connection* display = nullptr;
+xcb_connection_t* connection() { return display->get(); }
+
+// An override-redirect window without background over the screen's top-left corner, mapped.
+xcb_window_t mappedWindow(xcb_connection_t* c) {
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, rootOf(c), 0, 0, kWidth, kHeight, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                      XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    return window;
 }
 
-xcb_window_t rootOf(xcb_connection_t* c) { return xcb_setup_roots_iterator(xcb_get_setup(c)).data->root; }
+// Waits for the window's first Expose: it is viewable.
+void mapAndWait(xcb_connection_t* c, xcb_window_t window) {
+    xcb_map_window(c, window);
+    xcb_flush(c);
+    while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+        const bool exposed = (event->response_type & 0x7F) == XCB_EXPOSE;
+        std::free(event);
+        if (exposed) break;
+    }
+}
 
 // The drawable's pixels (24 bits, the pad byte dropped), row by row.
 std::vector<Pixel> readBack(xcb_connection_t* c, xcb_drawable_t d) {
@@ -72,26 +90,19 @@ TEST(XcbPresenter, SnapshotAndPresentsArePixelExactOnBothTransports) {
         xcb_connection_t* x = connection();
         putOnRoot(x, patternA);
 
-        QWindow window;
-        window.setFlags(Qt::Window | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint);
-        window.setGeometry(0, 0, kWidth, kHeight);
-        window.create();
-        const auto id = xcb_window_t(window.winId());
-        const std::uint32_t none = XCB_BACK_PIXMAP_NONE;
-        xcb_change_window_attributes(x, id, XCB_CW_BACK_PIXMAP, &none);
+        const xcb_window_t id = mappedWindow(x);
         XcbPresenter presenter(x, id, kWidth, kHeight, c.transport);
         ASSERT_TRUE(presenter.usable());
         EXPECT_EQ(presenter.shared(), c.shared);
 
-        presenter.snapshot(0, 0);
+        presenter.snapshot(presenter.root(), 0, 0);
         Image& image = presenter.image();
         int wrong = 0;
         for (int y = 0; y < kHeight; ++y)
             for (int x0 = 0; x0 < kWidth; ++x0) wrong += (image.at(x0, y) | 0xFF000000u) != patternA(x0, y);
         EXPECT_EQ(wrong, 0) << "pixels of the snapshot differ from the screen";
 
-        window.show();
-        for (int i = 0; i < 200 && !window.isExposed(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        mapAndWait(x, id);
         const Rect whole{0, 0, kWidth, kHeight};
         presenter.present({&whole, 1});
         EXPECT_EQ(readBack(x, id), readBack(x, rootOf(x))) << "window and screen disagree";
@@ -111,14 +122,17 @@ TEST(XcbPresenter, SnapshotAndPresentsArePixelExactOnBothTransports) {
             }
         EXPECT_EQ(misplaced, 0) << "pixels differ from the back image after the presents, first at " << firstX << ","
                                 << firstY;
+        xcb_destroy_window(x, id);
     }
 }
 
 }  // namespace
-}  // namespace cindrel::qt
+}  // namespace cindrel::x11
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    QGuiApplication application(argc, argv);
+    cindrel::x11::X11Connection connection;
+    if (!connection.ok()) return 2;
+    cindrel::x11::display = &connection;
     return RUN_ALL_TESTS();
 }

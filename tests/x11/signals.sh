@@ -88,18 +88,12 @@ mv "$work/settings-saved" "$XDG_CONFIG_HOME/cindrel/vbCheck.ini"
 expect_restored 600
 pass "SIGTERM with a FIFO for a settings file ends the program (status $status); all given back"
 
-# Without X (Qt's offscreen platform) the window repaints through Qt; a run
-# there ends on SIGTERM the same way. It is sent once the run has begun: its
-# snapshot taken (a test build writes it out), or in a build without the
-# hooks, once the handlers are in place.
-mkdir "$work/offscreen"
-QT_QPA_PLATFORM=offscreen CINDREL_TEST_DUMP=$work/offscreen start_cindrel /s
-run_begun() {
-    if [[ ${CINDREL_HOOKS:-0} == 1 ]]; then [[ -s $work/offscreen/snapshot.ppm ]]; else catches "$cindrel_pid" TERM; fi
-}
-wait_for 400 run_begun || fail "the offscreen run did not begin: $(cat "$work/cindrel.log")"
-running "$cindrel_pid" || fail "the offscreen run ended by itself: $(cat "$work/cindrel.log")"
+# A run loads no toolkit: Qt's platform variable changes nothing, the saver
+# covers DISPLAY's screen and ends on SIGTERM as ever.
+QT_QPA_PLATFORM=offscreen start_cindrel /s
+wait_for 200 screen_changed || fail "QT_QPA_PLATFORM=offscreen: no saver on the display: $(cat "$work/cindrel.log")"
 kill -s TERM "$cindrel_pid"
 wait_exit 3
-[[ $status == 0 ]] || fail "SIGTERM during an offscreen run: status $status"
-pass "an offscreen run ends on SIGTERM with status 0"
+[[ $status == 0 ]] || fail "SIGTERM during a run with QT_QPA_PLATFORM=offscreen: status $status"
+expect_restored 600
+pass "QT_QPA_PLATFORM=offscreen: the run covers DISPLAY all the same and ends on SIGTERM with status 0"

@@ -9,7 +9,7 @@
 #include <QCoreApplication>
 
 #include "frame_output.h"
-#include "qt/qt_settings.h"
+#include "platform/posix/ini_settings.h"
 #include "render_options.h"
 #include "render_run.h"
 #include "settings/settings.h"
@@ -31,7 +31,8 @@ int refuse(const std::string& message) {
 
 // The settings the run reads: those given as options, the others as stored.
 std::vector<std::pair<std::string, std::string>> runSettings(const RenderOptions& o) {
-    qt::QtSettingsStore store;
+    // As a saver run reads them.
+    posix::IniSettingsStore store;
     const auto stored = [&](std::string_view key) {
         return store.get(keys::kApplication, keys::kSection, key, keys::kDefault);
     };

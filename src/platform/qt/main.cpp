@@ -1,19 +1,16 @@
-// The Linux program: cindrel /s runs the saver, /c configures, /a declines a
-// password; --root, --window-id or XSCREENSAVER_WINDOW run it as an
-// xscreensaver hack; --help and --version answer and end.
+// cindrel-dialogs: the settings dialog (/c) and the password message (/a) of
+// the Linux program, on Qt 6 Widgets. The program cindrel becomes this one
+// (exec) for those two switches, with the same arguments, so a saver run
+// never loads Qt; it is installed with the program's private parts.
 //
 // Implements:
-// - the command line is the program's alone: Qt is handed only the program's
-//   name, so none of its options (-display, -platform, -stylesheet) applies,
-//   and the display is always DISPLAY's;
-// - the answers that need no display (--help, --version, an unknown option,
-//   no argument at all) given before any display is opened;
-// - one clear line and a non-zero status when there is no X display, instead of Qt's abort
-//   (a switch that does nothing, such as /p, needs no display and ends at once);
-// - for /s: a Wayland session without an X desktop is refused, and the X
-//   server's own saver is reset before the snapshot;
-// - termination signals handled from the first moment state may change;
-// - startup() or runHack() on the Qt platform; no event loop of its own: the core yields.
+// - the command line as cindrel reads it (the core's parser): Qt is handed
+//   only the program's name, so none of its options (-display, -platform,
+//   -stylesheet) applies, and the display is always DISPLAY's;
+// - one clear line and a non-zero status when there is no X display, instead of Qt's abort;
+// - termination signals handled from the first moment state may change; a
+//   signal closes the dialogs (TerminationWatcher);
+// - startup() on the Qt platform, which dispatches as for every switch.
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
@@ -23,13 +20,12 @@
 #include <vector>
 
 #include "hooks/instrumented_platform.h"
-#include "product.h"
+#include "platform/posix/termination.h"
+#include "platform/x11/x11_connection.h"
 #include "qt_platform.h"
 #include "qt_termination.h"
 #include "startup/command_line.h"
 #include "startup/startup.h"
-#include "x11_screen_saver.h"
-#include "x11_session.h"
 
 namespace {
 
@@ -41,11 +37,11 @@ bool displayReachable() {
         std::fprintf(stderr, "cindrel: no display: DISPLAY is not set (run it in an X11 session)\n");
         return false;
     }
-    if (!cindrel::qt::canOpenDisplay()) {
+    if (!cindrel::x11::X11Connection().ok()) {
         std::fprintf(stderr, "cindrel: cannot open display %s\n", name);
         return false;
     }
-    // The saver window, the grabs and the screen-saver switch are X11's.
+    // The screen-saver switch is X11's.
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;
 }
@@ -57,41 +53,18 @@ int main(int argc, char** argv) {
     const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
     const cindrel::Invocation invocation = cindrel::parseInvocation(
         arguments, daemonWindow ? std::optional<std::string_view>(daemonWindow) : std::nullopt);
-    using Action = cindrel::Invocation::Action;
-    switch (invocation.action) {
-        case Action::Help: std::fputs(cindrel::usageText().c_str(), stdout); return 0;
-        case Action::Version:
-            std::printf("cindrel %.*s\n", int(cindrel::kProductVersion.size()), cindrel::kProductVersion.data());
-            return 0;
-        case Action::NoArgument: std::fputs(cindrel::usageText().c_str(), stderr); return 0;
-        case Action::Error: std::fprintf(stderr, "cindrel: %s\n", invocation.error.c_str()); return 2;
-        case Action::Switch:
-        case Action::Hack: break;
-    }
-    const bool hack = invocation.action == Action::Hack;
     const cindrel::Command command = cindrel::parseCommand(invocation.switchText);
-    if (!hack && (command == cindrel::Command::Preview || command == cindrel::Command::None)) {
-        // Nothing to show: without a display there is nothing to switch either.
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) return 0;
-    }
-    if (!hack && command == cindrel::Command::Run && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-        cindrel::qt::waylandWithoutX()) {
-        std::fprintf(stderr, "cindrel: this is a Wayland session: the saver can cover only an X11 desktop\n");
-        return 1;
+    if (invocation.action != cindrel::Invocation::Action::Switch ||
+        (command != cindrel::Command::Configure && command != cindrel::Command::Password)) {
+        std::fputs("cindrel-dialogs: shows the dialogs of cindrel /c and cindrel /a; run cindrel\n", stderr);
+        return 2;
     }
     if (!displayReachable()) return 1;
-    if (!hack && command == cindrel::Command::Run && QLatin1String(qgetenv("QT_QPA_PLATFORM")) == QLatin1String("xcb"))
-        cindrel::qt::resetServerSaver();
-    cindrel::qt::installTerminationHandlers();
+    cindrel::posix::installTerminationHandlers();
     int qtArgc = 1;
     QApplication application(qtArgc, argv);
     cindrel::qt::TerminationWatcher watcher;
     try {
-        if (hack) {
-            cindrel::qt::QtPlatform platform(invocation.switchText, invocation.window.value_or(0));
-            cindrel::InstrumentedPlatform program(platform);
-            return cindrel::runHack(program.get(), invocation.overrides);
-        }
         cindrel::qt::QtPlatform platform(invocation.switchText);
         cindrel::InstrumentedPlatform program(platform);
         return cindrel::startup(program.get());

@@ -5,22 +5,10 @@
 #include <cstdio>
 
 #include "qt_forms.h"
-#include "qt_saver_window.h"
-#include "x11_hack_window.h"
 
 namespace cindrel::qt {
 
-QtPlatform::QtPlatform(std::string arguments)
-    : system_(std::move(arguments)), saverClaim_(QGuiApplication::platformName() == QLatin1String("xcb")) {}
-
-QtPlatform::QtPlatform(std::string arguments, std::uint32_t hackWindow)
-    : system_(std::move(arguments)), saverClaim_(false), hackWindow_(hackWindow) {}
-
-std::unique_ptr<SaverWindow> QtPlatform::createSaverWindow(SaverInput& input) {
-    if (hackWindow_) return createHackWindow(input, *hackWindow_);
-    if (!saverClaim_.take()) return nullptr;
-    return cindrel::qt::createSaverWindow(input);
-}
+QtPlatform::QtPlatform(std::string arguments) : system_(std::move(arguments)) {}
 
 std::unique_ptr<Form> QtPlatform::buildForm(const FormTable& table, FormEvents& events) {
     if (!facesChecked_) {

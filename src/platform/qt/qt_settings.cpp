@@ -1,6 +1,5 @@
 #include "qt_settings.h"
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -12,31 +11,13 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/posix/settings_file.h"
+
 #include "qt_text.h"
 
 namespace cindrel::qt {
 
 namespace {
-
-QString homeFolder() {
-    const QString home = qEnvironmentVariable("HOME");
-    if (!home.isEmpty()) return home;
-    // Without HOME (a service, cron, a stripped environment) Qt would answer "/",
-    // and the settings would go to /.config.
-    std::vector<char> buffer(16384);
-    passwd entry{}, *found = nullptr;
-    if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_dir &&
-        *found->pw_dir)
-        return QString::fromLocal8Bit(found->pw_dir);
-    return QDir::homePath();
-}
-
-QString configHome() {
-    const QString xdg = qEnvironmentVariable("XDG_CONFIG_HOME");
-    // Relative paths are to be ignored, as the base-directory rules say.
-    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
-    return homeFolder() + QStringLiteral("/.config");
-}
 
 QString quoted(const QString& path) { return QStringLiteral("\u201C") + path + QStringLiteral("\u201D"); }
 
@@ -79,14 +60,11 @@ SaveResult failed(const QString& why) { return {false, why.toStdString()}; }
 }  // namespace
 
 QString QtSettingsStore::fileFor(std::string_view application) {
-    return configHome() + QStringLiteral("/cindrel/") + toQString(application) + QStringLiteral(".ini");
+    return QFile::decodeName(QByteArray::fromStdString(posix::settingsFileFor(application)));
 }
 
 bool QtSettingsStore::usable(const QString& file) {
-    struct stat status {};
-    // stat follows a symbolic link: one to a regular file is fine.
-    if (stat(QFile::encodeName(file).constData(), &status) != 0 || S_ISREG(status.st_mode)) return true;
-    // Opening a FIFO blocks until a writer comes, and a device is not ours to read.
+    if (!posix::existsAndIsNotRegular(QFile::encodeName(file).toStdString())) return true;
     if (refused_.insert(file).second)
         std::fprintf(stderr, "cindrel: %s is not a regular file; it is treated as missing\n",
                      QFile::encodeName(file).constData());

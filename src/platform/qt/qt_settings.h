@@ -2,9 +2,8 @@
 // The per-user settings store on Linux: one INI file per application.
 //
 // Implements:
-// - where: $XDG_CONFIG_HOME/cindrel/<application>.ini, or ~/.config/cindrel/
-//   when XDG_CONFIG_HOME is unset, empty or not absolute; ~ is HOME, or the
-//   home folder of the password database when HOME is unset or empty;
+// - where: the file posix/settings_file.h names, which a run reads too
+//   (posix/ini_reader.h reads it as QSettings does);
 // - the section as the INI group, the key and its text as written;
 // - a path that is not a regular file (FIFO, device, folder) is never opened:
 //   it reads as missing and refuses writes, with one line on stderr;

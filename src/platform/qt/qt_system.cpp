@@ -6,15 +6,26 @@
 #include <QString>
 #include <chrono>
 
-#include "qt_termination.h"
+#include "platform/posix/termination.h"
 #include "qt_text.h"
 
 namespace cindrel::qt {
 
+namespace {
+
+// Offscreen runs (tests of the forms) have no X server to switch.
+std::unique_ptr<x11::X11Connection> serverConnection() {
+    if (QGuiApplication::platformName() != QLatin1String("xcb")) return nullptr;
+    auto connection = std::make_unique<x11::X11Connection>();
+    return connection->ok() ? std::move(connection) : nullptr;
+}
+
+}  // namespace
+
 QtSystem::QtSystem(std::string arguments)
     : arguments_(std::move(arguments)),
-      // Offscreen runs (tests of the forms) have no X server to switch.
-      screenSaver_(QGuiApplication::platformName() == QLatin1String("xcb")) {}
+      connection_(serverConnection()),
+      screenSaver_(connection_ ? connection_->get() : nullptr) {}
 
 void QtSystem::showCursor(bool show) {
     const bool hiddenBefore = cursorCount_ < 0;
@@ -28,7 +39,7 @@ void QtSystem::beep() { QApplication::beep(); }
 
 void QtSystem::messageBox(std::string_view text, int style, std::string_view title) {
     // A box asked for after the program was told to end is closed at once.
-    if (terminationRequested()) return;
+    if (posix::terminationRequested()) return;
     const QMessageBox::Icon icon =
         style == kStyleExclamation ? QMessageBox::Warning : QMessageBox::Information;
     // Owned by the open dialog, if any, so it stays over it and the focus

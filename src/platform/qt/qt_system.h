@@ -4,16 +4,19 @@
 // Implements:
 // - command line: the program's arguments joined with single blanks;
 // - screen-saver activation: a suspension of the X server's screen saver held by this
-//   process (X11ScreenSaver);
+//   process (the X11 backend's X11ScreenSaver, on a connection of its own, so
+//   it never depends on Qt's), kept in the process on Qt's offscreen platform;
 // - ShowCursor's display count: a blank override cursor over the program's
 //   windows while the count is below zero;
 // - beep: QApplication::beep;
 // - message box: QMessageBox, Information icon for style 64, Warning for 48, OK only;
 // - clock seed: the system clock in nanoseconds.
+#include <memory>
 #include <string>
 
 #include "platform/platform.h"
-#include "x11_screen_saver.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_screen_saver.h"
 
 namespace cindrel::qt {
 
@@ -34,7 +37,8 @@ public:
 
 private:
     std::string arguments_;
-    X11ScreenSaver screenSaver_;
+    std::unique_ptr<x11::X11Connection> connection_;
+    x11::X11ScreenSaver screenSaver_;
     int cursorCount_ = 0;
 };
 

@@ -1,9 +1,5 @@
 #include "qt_termination.h"
 
-#include <fcntl.h>
-#include <signal.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
@@ -13,36 +9,11 @@
 #include <QWidget>
 #include <atomic>
 
+#include "platform/posix/termination.h"
+
 namespace cindrel::qt {
 
 namespace {
-
-// Long enough for the orderly way out (a run's last step, a dialog closing, a
-// save finishing), short enough to count as prompt.
-constexpr unsigned kGraceSeconds = 2;
-
-std::atomic<bool> requested{false};
-volatile sig_atomic_t forcedStatus = 1;
-int wakePipe[2] = {-1, -1};
-
-// The orderly way out did not finish in time: something blocks (a read that
-// never returns, an X server that stopped answering). Ending here is sound
-// because what the program borrowed from the X server is held per client
-// (the screen-saver suspension, the grabs, the blank cursor on its own
-// window), and the server gives it back when the connection closes.
-void onGraceOver(int) { _exit(forcedStatus); }
-
-void onSignal(int sig) {
-    // A second signal means the user will not wait.
-    if (requested.exchange(true)) _exit(128 + sig);
-    forcedStatus = 128 + sig;
-    alarm(kGraceSeconds);
-    if (wakePipe[1] >= 0) {
-        const char byte = 1;
-        // A full pipe already holds a wake-up; nothing is lost.
-        [[maybe_unused]] const ssize_t n = write(wakePipe[1], &byte, 1);
-    }
-}
 
 bool isModalWindow(const QWidget* w) {
     return w->isWindow() && w->isVisible() && (w->isModal() || qobject_cast<const QDialog*>(w));
@@ -57,27 +28,11 @@ void closeWindow(QWidget* w) {
 
 }  // namespace
 
-void installTerminationHandlers() {
-    if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
-    struct sigaction action = {};
-    action.sa_handler = onSignal;
-    sigemptyset(&action.sa_mask);
-    // Interrupted calls restart, so no code on the orderly way out meets an
-    // unexpected EINTR; one that blocks for good is cut short by the grace timer.
-    action.sa_flags = SA_RESTART;
-    for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
-    action.sa_handler = onGraceOver;
-    sigaction(SIGALRM, &action, nullptr);
-}
-
-bool terminationRequested() { return requested.load(); }
-
 TerminationWatcher::TerminationWatcher() {
-    if (wakePipe[0] >= 0) {
-        notifier_ = std::make_unique<QSocketNotifier>(wakePipe[0], QSocketNotifier::Read);
+    if (posix::terminationFd() >= 0) {
+        notifier_ = std::make_unique<QSocketNotifier>(posix::terminationFd(), QSocketNotifier::Read);
         QObject::connect(notifier_.get(), &QSocketNotifier::activated, this, [this] {
-            char buffer[64];
-            while (read(wakePipe[0], buffer, sizeof buffer) > 0) {}
+            posix::drainTermination();
             // From now on every modal window is closed as soon as it shows.
             qApp->installEventFilter(this);
             closeModalWindows();
@@ -90,7 +45,7 @@ TerminationWatcher::~TerminationWatcher() {
 }
 
 bool TerminationWatcher::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::Show && terminationRequested() && watched->isWidgetType()) {
+    if (event->type() == QEvent::Show && posix::terminationRequested() && watched->isWidgetType()) {
         QPointer<QWidget> w = static_cast<QWidget*>(watched);
         // Close it once its modal loop has started, so the loop ends.
         if (isModalWindow(w))

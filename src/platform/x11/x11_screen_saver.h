@@ -2,7 +2,7 @@
 // The X server's own screen saver, held off for as long as this program wants.
 //
 // Implements:
-// - off: a suspension of this client's (MIT-SCREEN-SAVER's XScreenSaverSuspend),
+// - off: a suspension of this client's (MIT-SCREEN-SAVER's Suspend request),
 //   which the server counts per client and lifts when the connection closes,
 //   however the process ends (SIGKILL and crashes included);
 // - on: lifts that suspension; the user's timeout is never written;
@@ -12,19 +12,15 @@
 // - active(): whether this program has activation on, that is, holds no
 //   suspension; another client's suspension or a timeout of 0 set by the user
 //   is theirs, so "putting back what was found" never switches anything of theirs;
-// - a connection of its own (XOpenDisplay), so it never depends on Qt's;
-// - without an X server (offscreen tests) a switch kept in the process.
-struct _XDisplay;
+// - without a connection (the dialogs on Qt's offscreen platform) a switch kept in the process.
+#include <xcb/xcb.h>
 
-namespace cindrel::qt {
-
-// Whether the X server named by DISPLAY accepts a connection now.
-bool canOpenDisplay();
+namespace cindrel::x11 {
 
 class X11ScreenSaver {
 public:
-    // `useX`: whether there is an X server to talk to.
-    explicit X11ScreenSaver(bool useX);
+    // `connection`: null when there is no X server to talk to; it must outlive this.
+    explicit X11ScreenSaver(xcb_connection_t* connection);
     // Switches activation back on if it is still off, so no orderly way out
     // of the program leaves the server's screen saver held off.
     ~X11ScreenSaver();
@@ -35,10 +31,10 @@ public:
     void setActive(bool on);
 
 private:
-    _XDisplay* display_ = nullptr;
-    bool suspend_ = false;  // the server offers XScreenSaverSuspend
+    xcb_connection_t* connection_;
+    bool suspend_ = false;  // the server offers Suspend
     bool off_ = false;
     int found_ = 0;  // the timeout when it was switched off, without the extension
 };
 
-}  // namespace cindrel::qt
+}  // namespace cindrel::x11

@@ -7,9 +7,11 @@
 // - the back image in one MIT-SHM segment that the X server reads and writes
 //   directly, or in the process's own memory where the extension is missing or
 //   the server is on another machine (Transport::Plain, or the attach fails);
-// - snapshot: the screen's pixels (GetImage of the root, children included)
-//   straight into the back image: one ShmGetImage, or GetImage in bands of
-//   rows on the plain socket; nothing is filled first;
+// - snapshot: a drawable's pixels (the root, children included, for the
+//   desktop; a window; a pixmap the daemon left) straight into the back image:
+//   one ShmGetImage, or GetImage in bands of rows on the plain socket (the
+//   one pixel reader, readPixels); nothing is filled first, and the pad byte
+//   of each pixel is left as the server gives it;
 // - present: the listed rectangles in one flush; a large one (the first full
 //   picture, an expose) as one ShmPutImage followed by a round trip, so the
 //   server has read it before the core draws again; small ones (a step's
@@ -29,7 +31,7 @@
 
 #include "saver/image.h"
 
-namespace cindrel::qt {
+namespace cindrel::x11 {
 
 class XcbPresenter {
 public:
@@ -47,8 +49,14 @@ public:
     bool shared() const { return segment_ != 0; }
     Image& image() { return image_; }
 
-    // Copies the screen's pixels at (x, y) of the root window into the whole back image.
-    void snapshot(int x, int y);
+    // Copies the pixels at (x, y) of `drawable` (24 bits deep, of this screen)
+    // into the whole back image.
+    void snapshot(std::uint32_t drawable, int x, int y);
+    // Shows the pixels of `drawable` (24 bits deep, of this screen, the back
+    // image's size) in the window at once, copied by the server alone.
+    void showDrawable(std::uint32_t drawable);
+    // The root window of the window's screen.
+    std::uint32_t root() const { return root_; }
     // Sends these rectangles of the back image (each clipped to it) to the window at the same place.
     void present(std::span<const Rect> rects);
     // Handles an event read from the connection; returns whether it was an Expose of the window.
@@ -69,4 +77,10 @@ private:
     std::vector<Pixel> rows_;
 };
 
-}  // namespace cindrel::qt
+// Reads width x height pixels of a 24-bit `drawable` at (x, y) into `target`
+// at (0, 0), by GetImage in bands of rows; false when the server refused. The
+// pad byte is left as the server sends it: a depth-24 window never shows it
+// and the copy rules work on each byte alone, so it never reaches the screen.
+bool readPixels(xcb_connection_t* connection, std::uint32_t drawable, int x, int y, Image& target);
+
+}  // namespace cindrel::x11

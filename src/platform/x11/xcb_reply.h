@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <memory>
 
-namespace cindrel::qt {
+namespace cindrel::x11 {
 
 template <class T>
 using Reply = std::unique_ptr<T, decltype(&std::free)>;
@@ -14,4 +14,4 @@ Reply<T> reply(T* r) {
     return Reply<T>(r, &std::free);
 }
 
-}  // namespace cindrel::qt
+}  // namespace cindrel::x11

@@ -13,7 +13,7 @@
 
 #include "xcb_reply.h"
 
-namespace cindrel::qt {
+namespace cindrel::x11 {
 
 namespace {
 
@@ -107,37 +107,52 @@ void XcbPresenter::sync() {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
-// The pad byte of each pixel is left as the server gives it: a depth-24
-// window never shows it and the copy rules work on each byte alone, so it
-// never reaches the screen. Setting it would touch every page of the image
-// (8 MB at 1920 x 1080) in this process, at start-up, for nothing.
-void XcbPresenter::snapshot(int x, int y) {
+// Setting the pad byte would touch every page of the image (8 MB at
+// 1920 x 1080) in this process, at start-up, for nothing.
+void XcbPresenter::snapshot(std::uint32_t drawable, int x, int y) {
     if (!gc_) return;
     xcb_connection_t* c = connection_;
-    const int width = image_.width(), height = image_.height();
     if (segment_) {
         std::free(xcb_shm_get_image_reply(
-            c, xcb_shm_get_image(c, root_, std::int16_t(x), std::int16_t(y), std::uint16_t(width),
-                                 std::uint16_t(height), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
+            c, xcb_shm_get_image(c, drawable, std::int16_t(x), std::int16_t(y), std::uint16_t(image_.width()),
+                                 std::uint16_t(image_.height()), ~0u, XCB_IMAGE_FORMAT_Z_PIXMAP, segment_, 0),
             nullptr));
         return;
     }
+    readPixels(c, drawable, x, y, image_);
+}
+
+void XcbPresenter::showDrawable(std::uint32_t drawable) {
+    if (!gc_) return;
+    xcb_copy_area(connection_, drawable, window_, gc_, 0, 0, 0, 0, std::uint16_t(image_.width()),
+                  std::uint16_t(image_.height()));
+    xcb_flush(connection_);
+}
+
+bool readPixels(xcb_connection_t* c, std::uint32_t drawable, int x, int y, Image& target) {
+    const int width = target.width(), height = target.height();
+    if (width <= 0 || height <= 0) return true;
     // In bands, so the reply held at once stays small beside the back image.
     const int band = std::max(1, int((std::uint32_t(1) << 20) / (std::uint32_t(width) * 4)));
+    bool all = true;
     for (int top = 0; top < height; top += band) {
         const int rows = std::min(band, height - top);
         const Reply<xcb_get_image_reply_t> reply(
             xcb_get_image_reply(c,
-                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, std::int16_t(x),
+                                xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, std::int16_t(x),
                                               std::int16_t(y + top), std::uint16_t(width), std::uint16_t(rows),
                                               ~0u),
                                 nullptr),
             &std::free);
-        if (!reply || xcb_get_image_data_length(reply.get()) < rows * width * 4) continue;
+        if (!reply || reply->depth != 24 || xcb_get_image_data_length(reply.get()) < rows * width * 4) {
+            all = false;
+            continue;
+        }
         const std::uint8_t* data = xcb_get_image_data(reply.get());
         for (int row = 0; row < rows; ++row)
-            std::memcpy(image_.row(top + row), data + std::size_t(row) * width * 4, std::size_t(width) * 4);
+            std::memcpy(target.row(top + row), data + std::size_t(row) * width * 4, std::size_t(width) * 4);
     }
+    return all;
 }
 
 void XcbPresenter::present(std::span<const Rect> rects) {
@@ -194,4 +209,4 @@ void XcbPresenter::putRows(const Rect& r) {
     }
 }
 
-}  // namespace cindrel::qt
+}  // namespace cindrel::x11

@@ -7,16 +7,14 @@
 //   savers started together exactly one wins;
 // - the server frees the selection when its owner's connection closes, however
 //   the process ends, so a crashed saver never keeps the next one away;
-// - a connection of its own with an unmapped window as the owner;
-// - without an X server (offscreen tests) every claim succeeds.
-struct _XDisplay;
+// - an unmapped window of the run's connection as the owner.
+#include <xcb/xcb.h>
 
-namespace cindrel::qt {
+namespace cindrel::x11 {
 
 class X11SaverClaim {
 public:
-    // `useX`: whether there is an X server to talk to.
-    explicit X11SaverClaim(bool useX) : useX_(useX) {}
+    X11SaverClaim(xcb_connection_t* connection, xcb_window_t root) : connection_(connection), root_(root) {}
     ~X11SaverClaim();
     X11SaverClaim(const X11SaverClaim&) = delete;
     X11SaverClaim& operator=(const X11SaverClaim&) = delete;
@@ -25,8 +23,10 @@ public:
     bool take();
 
 private:
-    bool useX_;
-    _XDisplay* display_ = nullptr;
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+    xcb_window_t owner_ = 0;
+    bool held_ = false;
 };
 
-}  // namespace cindrel::qt
+}  // namespace cindrel::x11

@@ -1,0 +1,28 @@
+#include "dialogs_program.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+
+namespace cindrel::posix {
+
+std::string dialogsProgram() {
+    char self[PATH_MAX];
+    const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+    std::string folder = n > 0 ? std::string(self, std::size_t(n)) : std::string();
+    folder = folder.substr(0, folder.rfind('/') + 1);
+    return folder + CINDREL_DIALOGS_FROM_BIN "/cindrel-dialogs";
+}
+
+int execDialogs(char** argv) {
+    const std::string program = dialogsProgram();
+    // argv[0] stays the program's name, which the dialogs take as theirs (WM_CLASS).
+    execv(program.c_str(), argv);
+    std::fprintf(stderr, "cindrel: cannot run the dialogs program %s: %s\n", program.c_str(), std::strerror(errno));
+    return 1;
+}
+
+}  // namespace cindrel::posix

@@ -1,0 +1,22 @@
+#include "x11_connection.h"
+
+#include <cstdlib>
+
+namespace cindrel::x11 {
+
+X11Connection::X11Connection() {
+    int number = 0;
+    connection_ = xcb_connect(nullptr, &number);
+    if (xcb_connection_has_error(connection_)) return;
+    auto roots = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+    for (int i = 0; i < number && roots.rem; ++i) xcb_screen_next(&roots);
+    if (roots.rem) screen_ = roots.data;
+}
+
+X11Connection::~X11Connection() { xcb_disconnect(connection_); }
+
+void X11Connection::sync() const {
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+}  // namespace cindrel::x11

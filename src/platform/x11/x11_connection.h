@@ -1,0 +1,30 @@
+#pragma once
+// The program's one connection to the X server named by DISPLAY, with the
+// screen it names (":0.1" is screen 1), for everything a run asks of X.
+#include <xcb/xcb.h>
+
+#include <cstdint>
+
+namespace cindrel::x11 {
+
+class X11Connection {
+public:
+    // Connects; ok() says whether it worked.
+    X11Connection();
+    ~X11Connection();
+    X11Connection(const X11Connection&) = delete;
+    X11Connection& operator=(const X11Connection&) = delete;
+
+    bool ok() const { return screen_ != nullptr; }
+    xcb_connection_t* get() const { return connection_; }
+    const xcb_screen_t& screen() const { return *screen_; }
+    xcb_window_t root() const { return screen_->root; }
+    // A round trip: every request sent before has been processed.
+    void sync() const;
+
+private:
+    xcb_connection_t* connection_ = nullptr;
+    const xcb_screen_t* screen_ = nullptr;
+};
+
+}  // namespace cindrel::x11

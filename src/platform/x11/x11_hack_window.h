@@ -1,0 +1,37 @@
+#pragma once
+// The saver window of an xscreensaver hack: a window someone else made (the
+// daemon's, the preview box of its settings program, or the root).
+//
+// Implements:
+// - coverScreen: the back image takes the window's size, in the presenter's
+//   memory (XcbPresenter); the window itself is never moved, mapped, raised,
+//   grabbed or given a cursor;
+// - snapshotDesktop: the pixmap the daemon left in the window's
+//   _SCREENSAVER_SCREENSHOT property, copied into the window by the server at
+//   once (the first picture) and straight into the back image, or scaled
+//   to the window's size when the two differ (the preview box gets a
+//   full-screen picture); without it, the window's own contents (for the root,
+//   the desktop); read by the presenter's one pixel reader;
+// - show: the whole back image into the window, straight away, unless the
+//   snapshot put it there already;
+// - present: the listed rectangles through XcbPresenter, at once;
+// - yield: paces the steps at 60 a second in a ppoll on the connection
+//   (X11EventWait), as the saver's own window does, and repaints what was
+//   exposed from the back image; a termination signal, the window's
+//   DestroyNotify or a lost connection asks the run to end. Input is not
+//   listened to: the daemon owns the keyboard and the pointer and ends the
+//   hack itself.
+#include <cstdint>
+#include <memory>
+
+#include "platform/platform.h"
+#include "x11_connection.h"
+
+namespace cindrel::x11 {
+
+// `window`: the X window to draw into; 0 for the root window. Throws
+// std::runtime_error when there is no such window.
+std::unique_ptr<SaverWindow> createHackWindow(SaverInput& input, const X11Connection& connection,
+                                              std::uint32_t window);
+
+}  // namespace cindrel::x11

@@ -1,0 +1,39 @@
+#pragma once
+// Keyboard and pointer held by the saver window for the whole run.
+//
+// Implements:
+// - grabs whose replies are checked, so a saver that started while another
+//   client held the keyboard or the pointer asks for them again;
+// - retry(): asks again for whatever is not held yet, at every step;
+// - the keyboard bound: keys typed to wake the saver must never reach the
+//   window behind it, so a keyboard not held within about a second of showing
+//   ends the run;
+// - released when it goes, and by the server if the process dies.
+#include <xcb/xcb.h>
+
+#include <chrono>
+
+namespace cindrel::x11 {
+
+class X11InputGrab {
+public:
+    // On a window just mapped; the bound counts from here.
+    X11InputGrab(xcb_connection_t* connection, xcb_window_t window);
+    ~X11InputGrab();
+    X11InputGrab(const X11InputGrab&) = delete;
+    X11InputGrab& operator=(const X11InputGrab&) = delete;
+
+    // False once the keyboard has not been held within the bound.
+    bool retry();
+
+private:
+    bool grabKeyboard();
+    bool grabPointer();
+
+    xcb_connection_t* connection_;
+    xcb_window_t window_;
+    bool keyboard_ = false, pointer_ = false;
+    std::chrono::steady_clock::time_point shown_;
+};
+
+}  // namespace cindrel::x11

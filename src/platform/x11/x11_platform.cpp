@@ -1,0 +1,47 @@
+#include "x11_platform.h"
+
+#include <chrono>
+#include <cstdio>
+#include <stdexcept>
+
+#include "x11_hack_window.h"
+#include "x11_saver_window.h"
+
+namespace cindrel::x11 {
+
+X11System::X11System(std::string arguments, const X11Connection& connection)
+    : arguments_(std::move(arguments)), connection_(connection), screenSaver_(connection.get()) {}
+
+void X11System::beep() {
+    xcb_bell(connection_.get(), 0);
+    xcb_flush(connection_.get());
+}
+
+void X11System::messageBox(std::string_view text, int, std::string_view title) {
+    std::fprintf(stderr, "%.*s: %.*s\n", int(title.size()), title.data(), int(text.size()), text.data());
+}
+
+std::uint64_t X11System::clockSeed() {
+    return std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+X11Platform::X11Platform(std::string arguments, const X11Connection& connection)
+    : connection_(connection), system_(std::move(arguments), connection),
+      saverClaim_(connection.get(), connection.root()) {}
+
+X11Platform::X11Platform(std::string arguments, const X11Connection& connection, std::uint32_t hackWindow)
+    : X11Platform(std::move(arguments), connection) {
+    hackWindow_ = hackWindow;
+}
+
+std::unique_ptr<SaverWindow> X11Platform::createSaverWindow(SaverInput& input) {
+    if (hackWindow_) return createHackWindow(input, connection_, *hackWindow_);
+    if (!saverClaim_.take()) return nullptr;
+    return x11::createSaverWindow(input, connection_, system_.cursorHidden());
+}
+
+std::unique_ptr<Form> X11Platform::buildForm(const FormTable&, FormEvents&) {
+    throw std::logic_error("the forms are shown by the dialogs program");
+}
+
+}  // namespace cindrel::x11

@@ -1,0 +1,70 @@
+#pragma once
+// The Linux run on X11, straight on xcb: the saver (/s), an xscreensaver
+// hack, and the switches that show nothing (/p, an unknown one).
+//
+// Implements Platform from its parts:
+// - system: the command line, the X server's screen saver (X11ScreenSaver),
+//   ShowCursor's display count (a blank cursor on the saver window while it
+//   is below zero), beep (the server's bell), the clock seed;
+// - settings: the dialogs' INI files, read without a toolkit (posix/ini_settings.h);
+// - the saver window (x11_saver_window.cpp, or for a hack x11_hack_window.cpp);
+//   none while another saver shows on the display (X11SaverClaim);
+// - no forms and no message boxes: /c and /a run in the dialogs program
+//   (posix/dialogs_program.h); asked for here anyway, a message box's text
+//   goes to standard error and a form throws std::logic_error.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "platform/platform.h"
+#include "platform/posix/ini_settings.h"
+#include "x11_connection.h"
+#include "x11_saver_claim.h"
+#include "x11_screen_saver.h"
+
+namespace cindrel::x11 {
+
+class X11System final : public System {
+public:
+    X11System(std::string arguments, const X11Connection& connection);
+
+    std::string commandLine() override { return arguments_; }
+    bool screenSaveActive() override { return screenSaver_.active(); }
+    void setScreenSaveActive(bool on) override { screenSaver_.setActive(on); }
+    void showCursor(bool show) override { cursorCount_ += show ? 1 : -1; }
+    void beep() override;
+    void messageBox(std::string_view text, int style, std::string_view title) override;
+    std::uint64_t clockSeed() override;
+
+    bool cursorHidden() const { return cursorCount_ < 0; }
+
+private:
+    std::string arguments_;
+    const X11Connection& connection_;
+    X11ScreenSaver screenSaver_;
+    int cursorCount_ = 0;
+};
+
+class X11Platform final : public Platform {
+public:
+    // `arguments`: the text after the program's name; `connection` outlives the platform.
+    X11Platform(std::string arguments, const X11Connection& connection);
+    // As an xscreensaver hack: the saver window is the X window `hackWindow` (0: the root).
+    X11Platform(std::string arguments, const X11Connection& connection, std::uint32_t hackWindow);
+
+    System& system() override { return system_; }
+    SettingsStore& settings() override { return settings_; }
+    std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
+    Rect workAreaTwips() override { return {}; }
+
+private:
+    std::unique_ptr<Form> buildForm(const FormTable& table, FormEvents& events) override;
+
+    const X11Connection& connection_;
+    X11System system_;
+    posix::IniSettingsStore settings_;
+    X11SaverClaim saverClaim_;
+    std::optional<std::uint32_t> hackWindow_;
+};
+
+}  // namespace cindrel::x11

@@ -1,0 +1,174 @@
+#include "x11_saver_window.h"
+
+#include <xcb/xcb.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "platform/frame_pacer.h"
+#include "platform/input_queue.h"
+#include "platform/posix/termination.h"
+#include "product.h"
+#include "x11_event_wait.h"
+#include "x11_input_grab.h"
+#include "xcb_presenter.h"
+#include "xcb_reply.h"
+
+namespace cindrel::x11 {
+
+namespace {
+
+// A cursor of one transparent pixel.
+xcb_cursor_t blankCursor(xcb_connection_t* c, xcb_window_t root) {
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, 1, pixmap, root, 1, 1);
+    const xcb_cursor_t cursor = xcb_generate_id(c);
+    xcb_create_cursor(c, cursor, pixmap, pixmap, 0, 0, 0, 0, 0, 0, 0, 0);
+    xcb_free_pixmap(c, pixmap);
+    return cursor;
+}
+
+void setTitle(xcb_connection_t* c, xcb_window_t window) {
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                        std::uint32_t(kProductName.size()), kProductName.data());
+    static constexpr char kUtf8[] = "UTF8_STRING", kNetName[] = "_NET_WM_NAME";
+    const auto utf8 = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kUtf8 - 1, kUtf8), nullptr));
+    const auto name = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kNetName - 1, kNetName), nullptr));
+    if (utf8 && name)
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, name->atom, utf8->atom, 8,
+                            std::uint32_t(kProductName.size()), kProductName.data());
+}
+
+class X11SaverWindow final : public SaverWindow {
+public:
+    X11SaverWindow(SaverInput& input, const X11Connection& connection, bool hideCursor)
+        : input_(input),
+          connection_(connection.get()),
+          root_(connection.root()),
+          width_(connection.screen().width_in_pixels),
+          height_(connection.screen().height_in_pixels),
+          hideCursor_(hideCursor),
+          wait_(
+              connection_, [this](const xcb_generic_event_t& event) { handle(event); },
+              [this] { return !queue_.empty(); }) {}
+
+    ~X11SaverWindow() override {
+        grab_.reset();
+        if (window_) {
+            xcb_unmap_window(connection_, window_);
+            xcb_destroy_window(connection_, window_);
+        }
+        if (cursor_) xcb_free_cursor(connection_, cursor_);
+        // Frees the shared segment after a round trip, so the unmap has reached the server.
+        presenter_.reset();
+        xcb_flush(connection_);
+    }
+
+    void coverScreen() override {
+        xcb_connection_t* c = connection_;
+        window_ = xcb_generate_id(c);
+        // The root window's area: every monitor, in device pixels.
+        const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, root_), nullptr));
+        if (geometry) width_ = geometry->width, height_ = geometry->height;
+        if (hideCursor_) cursor_ = blankCursor(c, root_);
+        const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
+                                     XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_EXPOSURE;
+        // In the order of the value mask's bits: no background (it shows what
+        // was there until the first put), override-redirect, events, cursor.
+        const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1, events, cursor_};
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, root_, 0, 0, std::uint16_t(width_),
+                          std::uint16_t(height_), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
+                          XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
+                              (cursor_ ? XCB_CW_CURSOR : 0),
+                          values);
+        setTitle(c, window_);
+        presenter_ = std::make_unique<XcbPresenter>(c, window_, width_, height_);
+        if (presenter_->usable()) {
+            back_ = Image::view(presenter_->image().row(0), width_, height_, presenter_->image().stride());
+            return;
+        }
+        std::fputs("cindrel: the screen is not 24-bit TrueColor; nothing is drawn\n", stderr);
+        presenter_.reset();
+        undrawn_ = Image(width_, height_);
+        back_ = Image::view(undrawn_.row(0), width_, height_, undrawn_.stride());
+    }
+
+    Image& backImage() override { return back_; }
+
+    void snapshotDesktop() override {
+        if (presenter_) presenter_->snapshot(root_, 0, 0);
+    }
+
+    void show() override {
+        xcb_map_window(connection_, window_);
+        if (presenter_) {
+            // The first picture: one put from the back image's own memory,
+            // ordered after the map on the same connection; the map's own
+            // expose then has nothing left to show.
+            const Rect whole{0, 0, back_.width(), back_.height()};
+            presenter_->present({&whole, 1});
+        }
+        // As Windows does for a window that appears under the pointer; it is
+        // queued first, so it anchors before any movement seen while grabbing.
+        const auto pointer =
+            reply(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr));
+        if (pointer && pointer->same_screen) queue_.push({InputEvent::Kind::Move, pointer->win_x, pointer->win_y});
+        // Keyboard and pointer, asked for again at every yield until held.
+        grab_ = std::make_unique<X11InputGrab>(connection_, window_);
+    }
+
+    void present(std::span<const Rect> changed) override {
+        if (presenter_) presenter_->present(changed);
+    }
+
+    void yield() override {
+        wait_.pace(pacer_);
+        if (posix::terminationRequested() || wait_.broken()) queue_.push({InputEvent::Kind::End});
+        if (grab_ && !wait_.broken() && !grab_->retry()) {
+            grab_.reset();
+            std::fputs("cindrel: another program holds the keyboard, so the saver cannot cover the screen\n", stderr);
+            queue_.push({InputEvent::Kind::InputLost});
+        }
+        queue_.deliver(input_);
+    }
+
+private:
+    void handle(const xcb_generic_event_t& event) {
+        switch (event.response_type & 0x7F) {
+            case XCB_KEY_PRESS: queue_.push({InputEvent::Kind::Key}); break;
+            case XCB_BUTTON_PRESS: queue_.push({InputEvent::Kind::Click}); break;
+            case XCB_MOTION_NOTIFY: {
+                const auto& motion = reinterpret_cast<const xcb_motion_notify_event_t&>(event);
+                if (motion.same_screen) queue_.push({InputEvent::Kind::Move, motion.event_x, motion.event_y});
+                break;
+            }
+            case XCB_EXPOSE:
+                if (presenter_) presenter_->expose(&event);
+                break;
+        }
+    }
+
+    SaverInput& input_;
+    xcb_connection_t* connection_;
+    xcb_window_t root_;
+    int width_, height_;
+    bool hideCursor_;
+    xcb_window_t window_ = 0;
+    xcb_cursor_t cursor_ = 0;
+    InputQueue queue_;
+    X11EventWait wait_;
+    FramePacer pacer_;
+    std::unique_ptr<X11InputGrab> grab_;
+    std::unique_ptr<XcbPresenter> presenter_;
+    Image undrawn_;  // without a presenter: drawn into, never shown
+    Image back_;
+};
+
+}  // namespace
+
+std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input, const X11Connection& connection, bool hideCursor) {
+    return std::make_unique<X11SaverWindow>(input, connection, hideCursor);
+}
+
+}  // namespace cindrel::x11

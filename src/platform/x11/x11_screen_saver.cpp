@@ -1,0 +1,70 @@
+#include "x11_screen_saver.h"
+
+#include <xcb/screensaver.h>
+
+#include <cstdlib>
+
+#include "xcb_reply.h"
+
+namespace cindrel::x11 {
+
+namespace {
+
+struct Settings {
+    int timeout = 0, interval = 0, preferBlanking = 0, allowExposures = 0;
+};
+
+Settings read(xcb_connection_t* c) {
+    Settings s;
+    if (const auto r = reply(xcb_get_screen_saver_reply(c, xcb_get_screen_saver(c), nullptr)))
+        s = {r->timeout, r->interval, r->prefer_blanking, r->allow_exposures};
+    return s;
+}
+
+void writeTimeout(xcb_connection_t* c, int timeout) {
+    const Settings s = read(c);
+    xcb_set_screen_saver(c, std::int16_t(timeout), std::int16_t(s.interval), std::uint8_t(s.preferBlanking),
+                         std::uint8_t(s.allowExposures));
+}
+
+// Suspend came with version 1.1 of the extension.
+bool canSuspend(xcb_connection_t* c) {
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_screensaver_id);
+    if (!extension || !extension->present) return false;
+    const auto version =
+        reply(xcb_screensaver_query_version_reply(c, xcb_screensaver_query_version(c, 1, 1), nullptr));
+    return version && (version->server_major_version > 1 ||
+                       (version->server_major_version == 1 && version->server_minor_version >= 1));
+}
+
+}  // namespace
+
+X11ScreenSaver::X11ScreenSaver(xcb_connection_t* connection) : connection_(connection) {
+    if (connection_) suspend_ = canSuspend(connection_);
+}
+
+X11ScreenSaver::~X11ScreenSaver() {
+    if (off_) setActive(true);
+}
+
+void X11ScreenSaver::setActive(bool on) {
+    // Switching twice the same way is one switch: a suspension is counted per
+    // request, and a second 0 must not be taken for the user's timeout.
+    if (on != off_) return;
+    off_ = !on;
+    if (!connection_) return;
+    if (suspend_)
+        xcb_screensaver_suspend(connection_, on ? 0 : 1);
+    else if (on) {
+        // Only this program's own 0 is undone: a 0 found was another run's (or
+        // the user's), and a timeout that is no longer 0 was put back or set anew.
+        if (found_ != 0 && read(connection_).timeout == 0) writeTimeout(connection_, found_);
+    } else {
+        found_ = read(connection_).timeout;
+        writeTimeout(connection_, 0);
+    }
+    // Take effect now, not at the next request of this otherwise idle connection.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+}  // namespace cindrel::x11
