@@ -485,13 +485,30 @@ TEST_F(Render, ProgressLineOnATerminalOnly) {
     EXPECT_FALSE(onTerminal("--no-progress").contains("\rstep "));
 }
 
-TEST_F(Render, HelpDescribesEveryOption) {
+TEST_F(Render, HelpAndTheManualPageDescribeEveryOption) {
     const Result r = render({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.startsWith("usage: cindrel-render [OPTIONS] [INPUT] -o OUTPUT\n"));
     for (const char* option : {"--seed", "--steps", "--seconds", "--speed", "--sensy", "--no-sensy", "--crazy",
                                "--no-crazy", "--every", "--scale", "--crop", "--output"})
         EXPECT_TRUE(r.out.contains(option)) << option;
+    // The page as built: its OPTIONS are those of --help, each spelled as roff spells a dash.
+    QFile page(QStringLiteral(CINDREL_RENDER_MANUAL));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString roff = QString::fromUtf8(page.readAll());
+    // The option lines of the section: .B, .BI or .BR.
+    const QString options = roff.section(".SH OPTIONS\n", 1).section(".SH ", 0, 0).split('\n').filter(
+        QRegularExpression("^\\.B[IR]? ")).join('\n');
+    const auto spelled = [](const QString& text, const QString& pattern) {
+        QStringList names;
+        for (const auto& m : QRegularExpression(pattern).globalMatch(text)) names << m.captured(1).remove('\\');
+        names.sort();
+        names.removeDuplicates();
+        return names;
+    };
+    const QStringList inHelp = spelled(r.out.section("Options:\n", 1).section("\n\n", 0, 0), "(?:^|[ ,])(--?[a-z-]+)");
+    EXPECT_GE(inHelp.size(), 16);
+    EXPECT_EQ(spelled(options, "(\\\\-(?:\\\\-)?[a-z\\\\-]+)"), inHelp) << options.toStdString();
 }
 
 }  // namespace

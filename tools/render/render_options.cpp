@@ -81,7 +81,7 @@ constexpr OptionEntry kOptions[] = {
     {Option::Size, "--size", "", "", "WxH", "the test pattern's size (default 1920x1080)"},
     {Option::Quality, "--quality", "", "", "Q", "the animation's quality, 1 to 100; 100 is lossless (default)"},
     {Option::NoProgress, "--no-progress", "", "", "", "no progress line, even on a terminal"},
-    {Option::Help, "--help", "-h", "", "", "this text"},
+    {Option::Help, "--help", "-h", "", "", "print this help and exit"},
 };
 
 struct Spelled {
