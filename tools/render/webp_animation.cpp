@@ -1,8 +1,8 @@
 #include "webp_animation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-
 #include <numeric>
 #include <vector>
 
@@ -28,8 +28,8 @@ constexpr Pixel kOpaque = 0xFF000000u;
 // the first is only the smallest rectangle holding every pixel that changed,
 // with its left and top even as a WebP frame's offsets must be, drawn over the
 // one before (no blending, no disposal). Unscaled, only the rectangles the
-// saver presented are looked at, so a step costs a few hundred pixels, not a
-// frame; scaled, the scaled frame is compared whole. libwebp's own animation
+// saver presented are looked at (about the ball's two 20 x 20 squares), not the
+// whole frame, and nothing is converted; scaled, the scaled frame is compared whole. libwebp's own animation
 // encoder finds the rectangle too, but column by column over the whole frame.
 class WebpAnimation final : public FrameOutput {
 public:
@@ -115,7 +115,7 @@ public:
 
 private:
     // The smallest rectangle inside `area` holding every pixel of `now` that
-    // differs from the frame before; rows are compared whole first.
+    // differs from the frame before, row by row from both ends.
     Rect changedWithin(const PictureView& now, const Rect& area) const {
         int top = -1, bottom = -1, left = area.x + area.width, right = area.x - 1;
         for (int y = area.y; y < area.y + area.height; ++y) {
