@@ -124,6 +124,17 @@ TEST_F(SettingsStoreTest, AChangeByAnotherProgramIsSeenByTheNextGet) {
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "6");
 }
 
+// QSettings caches the files it has read in this process and reads one again
+// only when its size or time changed: puts of one size, quicker than the
+// clock's tick, must still be seen.
+TEST_F(SettingsStoreTest, QuickPutsOfOneSizeAreSeenByTheNextGet) {
+    for (int i = 0; i < 40; ++i) {
+        const std::string text = std::to_string(5 + i % 2);
+        put("vbCheck", "ColorE", text);
+        ASSERT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), text) << "put " << i;
+    }
+}
+
 TEST_F(SettingsStoreTest, WithoutHomeOrXdgTheHomeFolderComesFromThePasswordDatabase) {
     unsetenv("XDG_CONFIG_HOME");
     unsetenv("HOME");
