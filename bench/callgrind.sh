@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Instructions per animation step over the memory backend, at two screen sizes.
-# Usage: bench/callgrind.sh [build dir]   (default build/linux)
+# Usage: bench/callgrind.sh [build dir]   (default build/linux-test)
 set -euo pipefail
-build=${1:-build/linux}
+build=${1:-build/linux-test}
 tool=$build/bench/cindrel_steps
 instructions() {
   local out; out=$(mktemp)
@@ -11,7 +11,8 @@ instructions() {
   rm -f "$out"
 }
 for size in "640 480" "3840 2160"; do
-  set -- $size
+  read -r width height <<<"$size"
+  set -- "$width" "$height"
   low=$(instructions "$1" "$2" 2000)
   high=$(instructions "$1" "$2" 12000)
   echo "$1 x $2: $(( (high - low) / 10000 )) instructions per step"

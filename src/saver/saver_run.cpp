@@ -3,7 +3,6 @@
 #include "saver/pass_loop.h"
 #include "saver/random.h"
 #include "saver/sprites.h"
-#include "saver/test_hooks.h"
 #include "settings/settings.h"
 
 namespace cindrel {
@@ -17,8 +16,7 @@ SaverRun::SaverRun(Platform& platform, SpriteHolder& sprites, const SaverOverrid
 SaverRun::~SaverRun() = default;
 
 void SaverRun::show() {
-    hooks_ = testHooks();
-    window_ = withDumps(platform_.createSaverWindow(*this), *this, hooks_);
+    window_ = platform_.createSaverWindow(*this);
     if (window_) load();
 }
 
@@ -26,7 +24,7 @@ void SaverRun::unload() { window_.reset(); }
 
 void SaverRun::load() {
     // Key preview and pixel coordinates are how every backend works already.
-    Random random(hooks_.seed ? *hooks_.seed : platform_.system().clockSeed());
+    Random random(platform_.system().clockSeed());
     const SaverSettings settings = applyOverrides(readSaverSettings(platform_.settings()), options_);
     window_->coverScreen();
     // The window is not visible yet, so the snapshot is the desktop as it was.

@@ -10,7 +10,6 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "saver/test_hooks.h"
 #include "settings/settings.h"
 
 namespace cindrel {
@@ -52,7 +51,6 @@ private:
     std::unique_ptr<SaverWindow> window_;
     bool hack_ = false;
     SaverOverrides options_;
-    TestHooks hooks_;
     // The first pointer position seen; 0 counts as empty.
     int anchorX_ = 0, anchorY_ = 0;
     bool lostInput_ = false;

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <utility>
+#include <vector>
 
 #include "platform/memory/memory_platform.h"
 #include "saver/pass_loop.h"
@@ -20,6 +22,28 @@ struct StopOnKey final : SaverInput {
     void click() override { *stop = -1; }
     void mouseMove(int, int) override {}
     void inputLost() override { *stop = -1; }
+};
+
+// Records each present with the ball's position at that moment.
+struct Recorder final : SaverWindow {
+    explicit Recorder(SaverWindow& w) : inner(w) {}
+    struct Step {
+        std::vector<Rect> rects;
+        int x, y;
+    };
+    SaverWindow& inner;
+    const PassLoop* loop = nullptr;
+    std::vector<Step> steps;
+
+    void coverScreen() override { inner.coverScreen(); }
+    Image& backImage() override { return inner.backImage(); }
+    void snapshotDesktop() override { inner.snapshotDesktop(); }
+    void show() override { inner.show(); }
+    void present(std::span<const Rect> changed) override {
+        steps.push_back({{changed.begin(), changed.end()}, loop->BallX, loop->BallY});
+        inner.present(changed);
+    }
+    void yield() override { inner.yield(); }
 };
 
 struct LoopRig {

@@ -115,6 +115,35 @@ TEST(CrazyPass, EndsWhenTheBallLeavesAnySide) {
     }
 }
 
+// A screen wider than the 16-bit range: a position held at 32767 has left
+// every pixel it can address, so the pass ends at that step, even while the
+// ball is still on the screen's other axis.
+TEST(CrazyPass, EndsAtTheStepItsPositionSaturates) {
+    int saturatedOnScreen = 0;
+    for (std::uint64_t seed = 1; seed <= 100; ++seed) {
+        Recorder* recorder = nullptr;
+        LoopRig rig(Image(40000, 40, kWhite), {0, 1, 1}, seed, [&](SaverWindow& window) {
+            auto r = std::make_unique<Recorder>(window);
+            recorder = r.get();
+            return r;
+        });
+        recorder->loop = rig.loop.get();
+        rig.platform.yieldLimit = 100'000;  // an end then: a pass that did not end shows as stopped
+        rig.loop->runPass(13);
+        ASSERT_EQ(rig.stop, 0) << "seed " << seed << ": the pass did not end by itself";
+        const auto& steps = recorder->steps;
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const bool saturated = steps[i].x == 32767 || steps[i].y == 32767;
+            const bool off = steps[i].x < 1 || steps[i].y < 1 || steps[i].y > 40;
+            if (saturated && !off) ++saturatedOnScreen;
+            EXPECT_EQ(saturated || off, i + 1 == steps.size())
+                << "seed " << seed << " step " << i + 1 << " of " << steps.size() << " at " << steps[i].x << ","
+                << steps[i].y;
+        }
+    }
+    EXPECT_GT(saturatedOnScreen, 0) << "no seed held a position at 32767 with the ball on the screen";
+}
+
 // Every pixel that changed between two presents lies in one of the second one's
 // rectangles, so a backend that shows only those shows the whole picture.
 TEST(Presents, CoverEverythingThatChanged) {

@@ -14,28 +14,6 @@ namespace {
 
 using namespace memory;
 
-// Records each present with the ball's position at that moment.
-struct Recorder final : SaverWindow {
-    explicit Recorder(SaverWindow& w) : inner(w) {}
-    struct Step {
-        std::vector<Rect> rects;
-        int x, y;
-    };
-    SaverWindow& inner;
-    const PassLoop* loop = nullptr;
-    std::vector<Step> steps;
-
-    void coverScreen() override { inner.coverScreen(); }
-    Image& backImage() override { return inner.backImage(); }
-    void snapshotDesktop() override { inner.snapshotDesktop(); }
-    void show() override { inner.show(); }
-    void present(std::span<const Rect> changed) override {
-        steps.push_back({{changed.begin(), changed.end()}, loop->BallX, loop->BallY});
-        inner.present(changed);
-    }
-    void yield() override { inner.yield(); }
-};
-
 struct Steps {
     Steps(int width, int height, std::int16_t speed, std::uint64_t seed)
         : rig(Image(width, height, rgb(90, 140, 200)), {1, 1, speed}, seed, [this](SaverWindow& window) {

@@ -5,7 +5,8 @@
 # libraries need and on fonts-liberation; its program is stripped and, taken
 # out of the package, runs --version, also through the xscreensaver link; the
 # settings file for xscreensaver-settings is well formed and asks only for
-# options the program takes.
+# options the program takes; no binary in it names a test hook. BUILD is the
+# linux preset's build, which has no test hooks.
 set -euo pipefail
 BUILD=${1:?usage: package.sh build-dir version README}
 VERSION=${2:?}
@@ -15,6 +16,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/cindrel-package.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 pass() { echo "ok: $*"; }
+# shellcheck source=tests/package/no_test_hooks.sh
+source "$(dirname "$0")/no_test_hooks.sh"
+
+[[ -f $BUILD/CPackConfig.cmake ]] ||
+    fail "$BUILD is not built: the package comes from the linux preset (cmake --preset linux && cmake --build --preset linux)"
 
 deb=$work/out/cindrel_${VERSION}_$(dpkg --print-architecture).deb
 cpack --config "$BUILD/CPackConfig.cmake" -B "$work/out" >"$work/cpack.log" 2>&1 || fail "cpack: $(cat "$work/cpack.log")"
@@ -59,6 +65,11 @@ file -L "$program" | grep -q ', stripped' || fail "not stripped: $(file -L "$pro
     fail "the xscreensaver link does not lead to the program"
 [[ $("$work/root/usr/libexec/xscreensaver/cindrel" --version) == "cindrel $VERSION" ]] || fail "--version through the link"
 pass "the extracted program is stripped and says 'cindrel $VERSION', also through the link"
+
+mapfile -t binaries < <(find "$work/root" -type f -exec sh -c 'file -b "$1" | grep -q "^ELF"' _ {} \; -print)
+((${#binaries[@]} >= 2)) || fail "fewer binaries than cindrel and cindrel-render: ${binaries[*]}"
+no_test_hooks "${binaries[@]}"
+pass "no binary in the package names a CINDREL_TEST_ variable (${binaries[*]#"$work/root"})"
 
 entry=$work/root/usr/share/applications/cindrel.desktop
 for line in "Name=Cindrel Settings" "Exec=cindrel /c" "Icon=cindrel" "Type=Application"; do

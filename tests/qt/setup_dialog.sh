@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # cindrel /c on Xvfb, driven by real keys from xdotool: the settings dialog
 # centred at the size of its table, Tab order and typing, Enter for OK, a
 # letter on OK, Esc for Cancel, the About access key, and the two information
@@ -9,7 +10,7 @@ start_xvfb
 # Keep the pointer off the dialogs: keys must reach them by the input focus alone.
 xdotool mousemove 1 1
 
-ini() { cat "$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null | tr '\n' ' ' || true; }
+ini() { tr '\n' ' ' <"$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null || true; }
 fresh_store() { rm -rf "$XDG_CONFIG_HOME/cindrel"; }
 
 # At 96 DPI: 5910 x 3765 twips is 394 x 251 pixels, centred on 1024 x 768

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # cindrel /c under window managers from Debian, on Xvfb: the title-bar
 # functions each form asks for (Motif hints) and what the window manager then
 # allows (_NET_WM_ALLOWED_ACTIONS), the ball as every form's window icon, a
@@ -41,11 +42,12 @@ running_wm() {
 motif_functions() {
     local words
     read -ra words < <(xprop -id "$(window_of "$1")" _MOTIF_WM_HINTS | sed 's/.*= //; s/,//g')
-    (( ${words[0]} & 1 )) || { echo none; return; }
-    echo $(( ${words[1]} ))
+    (( words[0] & 1 )) || { echo none; return; }
+    echo $(( words[1] ))
 }
 size_of() { xwininfo -id "$1" | sed -n 's/.*Width: *//p; s/.*Height: *//p' | paste -sd x; }
-ini() { cat "$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null | tr '\n' ' ' || true; }
+measures() { [[ $(size_of "$1") == "$2" ]]; }
+ini() { tr '\n' ' ' <"$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null || true; }
 
 # check_form WM TITLE: Motif functions, allowed actions and icon of a shown form.
 check_form() {
@@ -92,7 +94,7 @@ wait_for 200 shown "Cindrel Setup" || fail "no setup dialog with DejaVu alone: $
 wait_for 200 has_focus "Cindrel Setup" || fail "with DejaVu alone the setup dialog never got the focus"
 xdotool key Escape
 wait_exit 5
-[[ $(grep -c . "$work/cindrel.log") == 1 ]] && grep -q "install fonts-liberation" "$work/cindrel.log" ||
+{ [[ $(grep -c . "$work/cindrel.log") == 1 ]] && grep -q "install fonts-liberation" "$work/cindrel.log"; } ||
     fail "with DejaVu alone the program said: $(cat "$work/cindrel.log")"
 pass "with no face of the dialogs' width, one line: $(cat "$work/cindrel.log")"
 
@@ -122,7 +124,7 @@ for wm in openbox fluxbox; do
     y=$(xwininfo -id "$tech" | sed -n 's/.*Absolute upper-left Y: *//p')
     xdotool mousemove $((x + 100)) $((y - 8)) click --repeat 2 --delay 80 1
     sleep 0.5
-    wait_for 100 eval '[[ $(size_of "$tech") == "442x173" ]]' ||
+    wait_for 100 measures "$tech" 442x173 ||
         fail "$wm: Technical Information measures $(size_of "$tech") after a double click on its title bar"
     xdotool mousemove 1 1
     xdotool key alt+F4

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Shared by the Wine tests of the Windows build. Each test gets an Xvfb of its
 # own (its number chosen by the server) and a Wine session of its own in the
 # tests' prefix (one wineserver, ended with the test); everything it started is
@@ -40,7 +41,7 @@ fail() {
     exit 1
 }
 
-[[ -f $SCR ]] || fail "$SCR is missing: build it with cmake --preset windows && cmake --build build/windows"
+[[ -f $SCR ]] || fail "$SCR is missing: build it with cmake --preset windows-test && cmake --build --preset windows-test"
 [[ -f $PROBE ]] || fail "$PROBE is missing: it is built with $SCR"
 
 export WINEPREFIX=$PREFIX WINEDEBUG=-all
@@ -52,6 +53,7 @@ unset WINEARCH WAYLAND_DISPLAY XAUTHORITY
 # process of the test, so that they all see one system state.
 start_session() {
     [[ -f $PREFIX/system.reg ]] || fail "no Wine prefix at $PREFIX (the wine.prefix test makes it)"
+    # shellcheck disable=SC2119  # its arguments are extra Xvfb options: none here
     start_xvfb
     wineserver -f -p >"$work/wineserver.log" 2>&1 &
     wineserver_pid=$!

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "hooks/instrumented_platform.h"
 #include "product.h"
 #include "qt_platform.h"
 #include "qt_termination.h"
@@ -88,10 +89,12 @@ int main(int argc, char** argv) {
     try {
         if (hack) {
             cindrel::qt::QtPlatform platform(invocation.switchText, invocation.window.value_or(0));
-            return cindrel::runHack(platform, invocation.overrides);
+            cindrel::InstrumentedPlatform program(platform);
+            return cindrel::runHack(program.get(), invocation.overrides);
         }
         cindrel::qt::QtPlatform platform(invocation.switchText);
-        return cindrel::startup(platform);
+        cindrel::InstrumentedPlatform program(platform);
+        return cindrel::startup(program.get());
     } catch (const std::exception& e) {
         // Unwinding here runs the platform's destructors, which put back the screen saver.
         std::fprintf(stderr, "cindrel: %s\n", e.what());

@@ -103,16 +103,6 @@ public:
         exposeFilter_.reset();
         // Frees the shared segment after a round trip, so the unmap has reached the server.
         presenter_.reset();
-#ifdef CINDREL_STATS
-        if (presents_ > 0) {
-            const double seconds = std::chrono::duration<double>(lastPresent_ - firstPresent_).count();
-            std::fprintf(stderr,
-                         "cindrel: %lld presents in %.3f s: %.2f per second; largest present %lld pixels; "
-                         "first picture at %lld ns, first present at %lld ns (CLOCK_REALTIME)\n",
-                         presents_, seconds, presents_ > 1 ? double(presents_ - 1) / seconds : 0.0,
-                         largestPresent_, firstPicture_, firstPresentRealtime_);
-        }
-#endif
     }
 
     void coverScreen() override {
@@ -185,9 +175,6 @@ public:
             // expose then has nothing left to show.
             const Rect whole{0, 0, back_.width(), back_.height()};
             presenter_->present({&whole, 1});
-#ifdef CINDREL_STATS
-            firstPicture_ = realtimeNs();
-#endif
         }
         // As Windows does for a window that appears under the pointer; it is
         // queued first, so it anchors before any movement seen while grabbing.
@@ -201,16 +188,6 @@ public:
             presenter_->present(changed);
         else
             paint(changed);
-#ifdef CINDREL_STATS
-        long long pixels = 0;
-        for (const Rect& r : changed) pixels += r.empty() ? 0 : (long long)r.width * r.height;
-        largestPresent_ = std::max(largestPresent_, pixels);
-        lastPresent_ = std::chrono::steady_clock::now();
-        if (presents_++ == 0) {
-            firstPresent_ = lastPresent_;
-            firstPresentRealtime_ = realtimeNs();
-        }
-#endif
     }
 
     void yield() override {
@@ -259,15 +236,6 @@ private:
     }
 
     std::unique_ptr<X11InputGrab> grab_;
-#ifdef CINDREL_STATS
-    static long long realtimeNs() {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::system_clock::now().time_since_epoch())
-            .count();
-    }
-    long long presents_ = 0, largestPresent_ = 0, firstPicture_ = 0, firstPresentRealtime_ = 0;
-    std::chrono::steady_clock::time_point firstPresent_, lastPresent_;
-#endif
 
     SaverInput& input_;
     InputQueue queue_;

@@ -1,10 +1,12 @@
 // The entry point of CINDREL.SCR: the start-up procedure on the Win32 backend.
 #include <windows.h>
 
+#include "hooks/instrumented_platform.h"
 #include "startup/startup.h"
 #include "win32_platform.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     cindrel::win32::Win32Platform platform(instance);
-    return cindrel::startup(platform);
+    cindrel::InstrumentedPlatform program(platform);
+    return cindrel::startup(program.get());
 }

@@ -1,14 +1,13 @@
-#include "saver/test_hooks.h"
+#include "hooks/test_hooks.h"
 
-#include <cstdio>
 #include <cstdlib>
-#include <vector>
+
+#include "hooks/ppm_file.h"
 
 namespace cindrel {
 
 namespace {
 
-#ifdef CINDREL_TEST_HOOKS
 std::optional<std::uint64_t> number(const char* name) {
     const char* text = std::getenv(name);
     if (!text || !*text) return std::nullopt;
@@ -17,7 +16,6 @@ std::optional<std::uint64_t> number(const char* name) {
     if (*end) return std::nullopt;
     return value;
 }
-#endif
 
 class DumpingWindow final : public SaverWindow {
 public:
@@ -55,37 +53,19 @@ private:
 
 TestHooks testHooks() {
     TestHooks hooks;
-#ifdef CINDREL_TEST_HOOKS
     hooks.seed = number("CINDREL_TEST_SEED");
     if (const char* folder = std::getenv("CINDREL_TEST_DUMP")) hooks.dumpFolder = folder;
     hooks.dumpStep = (long long)number("CINDREL_TEST_STEPS").value_or(0);
-#endif
     return hooks;
 }
 
-std::unique_ptr<SaverWindow> withDumps(std::unique_ptr<SaverWindow> window, SaverInput& input,
-                                       const TestHooks& hooks) {
-    if (!window || hooks.dumpFolder.empty()) return window;
-    return std::make_unique<DumpingWindow>(std::move(window), input, hooks);
-}
+TestPlatform::TestPlatform(Platform& inner, TestHooks hooks)
+    : ForwardingPlatform(inner), hooks_(std::move(hooks)), system_(inner.system(), hooks_.seed) {}
 
-void writePpm(const Image& image, const std::string& path) {
-    std::vector<unsigned char> bytes;
-    bytes.reserve(std::size_t(image.width()) * std::size_t(image.height()) * 3);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const Pixel p = image.at(x, y);
-            bytes.insert(bytes.end(), {static_cast<unsigned char>(p >> 16), static_cast<unsigned char>(p >> 8),
-                                       static_cast<unsigned char>(p)});
-        }
-    // C's files, not iostreams: those would add most of a megabyte to CINDREL.SCR.
-    // Whoever waits for the file sees it only when it is complete.
-    const std::string partial = path + ".part";
-    std::FILE* file = std::fopen(partial.c_str(), "wb");
-    if (!file) return;
-    const bool written = std::fprintf(file, "P6\n%d %d\n255\n", image.width(), image.height()) > 0 &&
-                         std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) == 0 && written) std::rename(partial.c_str(), path.c_str());
+std::unique_ptr<SaverWindow> TestPlatform::createSaverWindow(SaverInput& input) {
+    std::unique_ptr<SaverWindow> window = ForwardingPlatform::createSaverWindow(input);
+    if (!window || hooks_.dumpFolder.empty()) return window;
+    return std::make_unique<DumpingWindow>(std::move(window), input, hooks_);
 }
 
 }  // namespace cindrel
