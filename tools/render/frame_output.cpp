@@ -12,7 +12,7 @@
 
 #include <zlib.h>
 
-#include "qt/whole_file.h"
+#include "platform/posix/whole_file.h"
 #include "webp_animation.h"
 
 namespace cindrel::render {
@@ -37,7 +37,7 @@ void writePng(const QImage& picture, const std::string& path) {
 
 // Fails early, before a long run, where writing would fail at the end.
 void checkWritable(const std::string& path) {
-    if (const int error = qt::canCreateBeside(path))
+    if (const int error = posix::canCreateBeside(path))
         throw RenderError("cannot write " + quotedArgument(path) + ": " + std::strerror(error));
 }
 
@@ -127,7 +127,7 @@ void checkPictureSize(std::string_view what, long long width, long long height) 
 }
 
 void writeFileWhole(const std::string& path, std::string_view bytes) {
-    if (const int error = qt::replaceWhole(path, bytes))
+    if (const int error = posix::replaceWhole(path, bytes))
         throw RenderError("cannot write " + quotedArgument(path) + ": " + std::strerror(error));
 }
 

@@ -17,8 +17,8 @@
 
 #include "ini_text.h"
 #include "platform/posix/settings_file.h"
+#include "platform/posix/whole_file.h"
 #include "qt_text.h"
-#include "whole_file.h"
 
 namespace cindrel::qt {
 
@@ -169,7 +169,7 @@ SaveResult QtSettingsStore::put(std::string_view application, std::string_view s
     // A file the user made read-only stays as it is, although the folder would
     // let a new one take its name.
     if (existed && access(name.c_str(), W_OK) != 0) return failed(whyNotWritten(path, EACCES));
-    int error = replaceWhole(name, std::string_view(text.constData(), std::size_t(text.size())));
+    int error = posix::replaceWhole(name, std::string_view(text.constData(), std::size_t(text.size())));
     // Where the folder refuses new files, a file the user may write is
     // rewritten in place: refusing would lose the change.
     if ((error == EACCES || error == EPERM) && existed)

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace cindrel::qt {
+namespace cindrel::posix {
 
 // 0 when `path` now holds exactly `bytes`, else the errno of the step that failed.
 // A new file takes the old one's permissions, or 0666 less the umask.
@@ -19,4 +19,4 @@ int canCreateBeside(const std::string& path);
 // The folder part of a path ("." for a bare name).
 std::string folderOf(const std::string& path);
 
-}  // namespace cindrel::qt
+}  // namespace cindrel::posix

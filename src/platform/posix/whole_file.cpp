@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <vector>
 
-namespace cindrel::qt {
+namespace cindrel::posix {
 
 namespace {
 
@@ -84,4 +84,4 @@ int replaceWhole(const std::string& path, std::string_view bytes) {
     return 0;
 }
 
-}  // namespace cindrel::qt
+}  // namespace cindrel::posix
