@@ -83,7 +83,7 @@ grep -q "^cindrel: added \"cindrel --root\" to the end of the programs: list in 
     fail "the list is now: $(entries "$file" | tr '\n' '|')"
 diff <(grep -v -e '^programs:' -e '^[[:space:]]' "$work/own") <(grep -v -e '^programs:' -e '^[[:space:]]' "$file") >/dev/null ||
     fail "more than the list changed: $(diff "$work/own" "$file")"
-scratch=("$test_home"/.xscreensaver.cindrel-*)
+scratch=("$test_home"/..xscreensaver.new-*)
 [[ -e ${scratch[0]} ]] && fail "a scratch file was left: ${scratch[*]}"
 pass "on a file without it, cindrel --root goes after its 3 hacks and nothing else changes"
 

@@ -1,10 +1,5 @@
 #include "add_to_xscreensaver.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/posix/whole_file.h"
 #include "product.h"
 #include "settings/xscreensaver_file.h"
 #include "xscreensaver_prefs.h"
@@ -39,38 +35,6 @@ std::string entryForThisProgram() {
         start = end + 1;
     }
     return self.string() + " --root";
-}
-
-bool writeAll(int fd, std::string_view text) {
-    while (!text.empty()) {
-        const ssize_t n = write(fd, text.data(), text.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        text.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
-// A new file beside `path`, renamed over it: the old text or the new one,
-// never a part, also after a crash. Returns "" or why not.
-std::string replaceWhole(const fs::path& path, std::string_view text, mode_t mode) {
-    const std::string folder = path.parent_path().string();
-    std::string name = (path.parent_path() / ".xscreensaver.cindrel-XXXXXX").string();
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return "cannot create a file in " + folder + ": " + std::strerror(errno);
-    std::string why;
-    if (fchmod(fd, mode) != 0 || !writeAll(fd, text) || fsync(fd) != 0) why = std::strerror(errno);
-    if (close(fd) != 0 && why.empty()) why = std::strerror(errno);
-    if (why.empty() && rename(name.c_str(), path.c_str()) != 0) why = std::strerror(errno);
-    if (!why.empty()) {
-        unlink(name.c_str());
-        return "cannot write " + path.string() + ": " + why;
-    }
-    // The rename itself is kept only once the folder is on the disk.
-    const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dir < 0 || fsync(dir) != 0) why = "wrote " + path.string() + ", but could not sync " + folder + ": " + std::strerror(errno);
-    if (dir >= 0) close(dir);
-    return why;
 }
 
 int failed(const std::string& why) {
@@ -114,10 +78,9 @@ int addToXscreensaver() {
             return 0;
         case ProgramsEdit::Outcome::Added: break;
     }
-    struct stat old {};
-    mode_t mode = 0644;
-    if (exists && stat(path.c_str(), &old) == 0) mode = old.st_mode & 07777;
-    if (const std::string why = replaceWhole(path, edit.text, mode); !why.empty()) return failed(why);
+    // A new file gets the old one's permissions, or those the umask leaves.
+    if (const int error = posix::replaceWhole(path.string(), edit.text); error != 0)
+        return failed("cannot write " + path.string() + ": " + std::strerror(error));
     if (exists)
         std::printf("cindrel: added \"%s\" to the end of the programs: list in %s, after its %zu hacks; selected: "
                     "still names the same hack\n",
