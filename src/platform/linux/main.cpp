@@ -4,7 +4,8 @@
 //
 // This is where the Linux program is put together: which backend shows what.
 // - the answers that need no display (--help, --version, an unknown option,
-//   no argument at all), given before any display is opened;
+//   no argument at all), given before any display is opened, and
+//   --add-to-xscreensaver, which edits a file and ends;
 // - /c and /a: the dialogs program (Qt), which this process becomes (exec);
 // - /s and hack mode: the X11 backend on xcb alone, no toolkit loaded; a
 //   Wayland session without an X desktop is refused; the X server's own saver
@@ -28,6 +29,7 @@
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/x11_session.h"
+#include "platform/xscreensaver/add_to_xscreensaver.h"
 #include "product.h"
 #include "startup/command_line.h"
 #include "startup/startup.h"
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
             return 0;
         case Action::NoArgument: std::fputs(cindrel::usageText().c_str(), stderr); return 0;
         case Action::Error: std::fprintf(stderr, "cindrel: %s\n", invocation.error.c_str()); return 2;
+        case Action::AddToXscreensaver: return cindrel::xscreensaver::addToXscreensaver();
         case Action::Switch:
         case Action::Hack: break;
     }
