@@ -9,6 +9,9 @@
 // Then reads commands from standard input until it ends:
 //   destroy   destroys the window
 //   info      prints "exists mapped", "exists unmapped" or "gone"
+//   resize WIDTH HEIGHT
+//             gives the window that size and a magenta background, so what
+//             the hack has not drawn since shows
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -68,6 +71,15 @@ int main(int argc, char** argv) {
         if (line == "destroy") {
             XDestroyWindow(display, window);
             XSync(display, False);
+        } else if (line.rfind("resize ", 0) == 0) {
+            unsigned width = 0, height = 0;
+            if (std::sscanf(line.c_str(), "resize %u %u", &width, &height) == 2) {
+                XSetWindowBackground(display, window, 0xFF00FF);
+                // Cleared first: the hack hears of the new size only after both.
+                XClearWindow(display, window);
+                XResizeWindow(display, window, width, height);
+                XSync(display, False);
+            }
         } else if (line == "info") {
             XWindowAttributes a{};
             windowGone = false;
