@@ -15,6 +15,9 @@
 //   x11_probe press KEYSYM    prints "ready", then presses and releases that key (XTest) at once for
 //                             each line read on standard input: a key at a moment the test picks,
 //                             without the tens of milliseconds that starting xdotool takes
+//   x11_probe input-only SECONDS
+//                             maps an InputOnly window over the root's top-left corner, prints its id
+//                             (0x hex) and keeps it that long
 //   x11_probe cover SECONDS   maps a magenta override-redirect window (a popup, a notification) above
 //                             everything, waits that long at most until it is fully covered, raises it
 //                             again and waits again: prints "covered" after each, "still shown" and
@@ -174,6 +177,20 @@ bool fullyCovered(Display* display, Window window, double seconds) {
     return false;
 }
 
+int inputOnly(Display* display, double seconds) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, InputOnly,
+                                        CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+    std::printf("0x%lx\n", window);
+    std::fflush(stdout);
+    timespec wait{time_t(seconds), long((seconds - double(time_t(seconds))) * 1e9)};
+    nanosleep(&wait, nullptr);
+    return 0;
+}
+
 int cover(Display* display, double seconds) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
@@ -212,6 +229,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "hold-keyboard") == 0) result = hold(display, false, seconds);
     if (std::strcmp(argv[1], "hold-input") == 0) result = hold(display, true, seconds);
     if (std::strcmp(argv[1], "keys") == 0) result = keys(display, seconds);
+    if (std::strcmp(argv[1], "input-only") == 0) result = inputOnly(display, seconds);
     if (std::strcmp(argv[1], "cover") == 0) result = cover(display, seconds);
     if (std::strcmp(argv[1], "press") == 0) result = press(display, argc > 2 ? argv[2] : nullptr);
     XCloseDisplay(display);

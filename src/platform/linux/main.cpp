@@ -86,6 +86,7 @@ int main(int argc, char** argv) {
     }
     const cindrel::x11::X11Connection connection;
     if (!displayOpen(connection)) return 1;
+    if (!hack && command == cindrel::Command::Run && !cindrel::x11::screenDrawable(connection)) return 1;
     if (!hack && command == cindrel::Command::Run) cindrel::x11::resetServerSaver(connection.get(), connection.root());
     cindrel::posix::installTerminationHandlers();
     try {

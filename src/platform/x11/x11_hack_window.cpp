@@ -41,6 +41,19 @@ public:
             std::snprintf(text, sizeof text, "there is no window 0x%x", unsigned(window_));
             throw std::runtime_error(text);
         }
+        // GetGeometry answers for a pixmap too; only a window of the
+        // presenter's pixels can be drawn in, and nothing of it is touched otherwise.
+        if (!samePixelLayout(connection_, window_)) {
+            const auto attributes = reply(
+                xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr));
+            char text[96];
+            if (!attributes || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+                std::snprintf(text, sizeof text, "0x%x is not a window that can be drawn in", unsigned(window_));
+            else
+                std::snprintf(text, sizeof text, "window 0x%x is not 24-bit TrueColor (depth %d): cannot draw in it",
+                              unsigned(window_), int(geometry->depth));
+            throw std::runtime_error(text);
+        }
         width_ = geometry->width;
         height_ = geometry->height;
         // The root is never destroyed, and its exposes are the desktop's to repaint.

@@ -35,7 +35,9 @@
 namespace cindrel::x11 {
 
 // `window`: the X window to draw into; 0 for the root window. Throws
-// std::runtime_error when there is no such window.
+// std::runtime_error, before anything of the window is touched, when there is
+// no such window, or it is a pixmap or an InputOnly window, or its pixels are
+// not the presenter's (not 24-bit TrueColor).
 std::unique_ptr<SaverWindow> createHackWindow(SaverInput& input, const X11Connection& connection,
                                               std::uint32_t window);
 

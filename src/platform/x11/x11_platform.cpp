@@ -6,6 +6,7 @@
 
 #include "x11_hack_window.h"
 #include "x11_saver_window.h"
+#include "xcb_presenter.h"
 
 namespace cindrel::x11 {
 
@@ -23,6 +24,13 @@ void X11System::messageBox(std::string_view text, int, std::string_view title) {
 
 std::uint64_t X11System::clockSeed() {
     return std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+bool screenDrawable(const X11Connection& connection) {
+    if (samePixelLayout(connection.get(), connection.root())) return true;
+    std::fprintf(stderr, "cindrel: the screen is not 24-bit TrueColor (depth %d): the saver cannot draw on it\n",
+                 int(connection.screen().root_depth));
+    return false;
 }
 
 X11Platform::X11Platform(std::string arguments, const X11Connection& connection)

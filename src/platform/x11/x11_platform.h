@@ -45,6 +45,11 @@ private:
     int cursorCount_ = 0;
 };
 
+// Whether the saver can draw on the screen's own windows (24-bit TrueColor, as
+// the presenter draws); says so in one line on standard error when not, before
+// anything on the display has changed.
+bool screenDrawable(const X11Connection& connection);
+
 class X11Platform final : public Platform {
 public:
     // `arguments`: the text after the program's name; `connection` outlives the platform.

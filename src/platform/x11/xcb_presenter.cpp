@@ -21,14 +21,16 @@ namespace {
 // into the request costs less than the round trip a shared put needs.
 constexpr long long kSharedPutPixels = 64 * 64;
 
-// Whether the window's pixels have the layout of the back image's words.
+}  // namespace
+
 bool samePixelLayout(xcb_connection_t* c, xcb_window_t window, xcb_window_t* root) {
     const Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
     const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr),
                                                    &std::free);
-    if (!attributes || !geometry || geometry->depth != 24) return false;
-    *root = geometry->root;
+    if (!attributes || !geometry || geometry->depth != 24 || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+        return false;
+    if (root) *root = geometry->root;
 
     const xcb_setup_t* setup = xcb_get_setup(c);
     const bool hostLsb = std::endian::native == std::endian::little;
@@ -47,8 +49,6 @@ bool samePixelLayout(xcb_connection_t* c, xcb_window_t window, xcb_window_t* roo
                            v.data->blue_mask == 0xFF;
     return false;
 }
-
-}  // namespace
 
 XcbPresenter::XcbPresenter(xcb_connection_t* c, std::uint32_t window, int width, int height,
                            Transport transport) {

@@ -77,6 +77,11 @@ private:
     std::vector<Pixel> rows_;
 };
 
+// Whether `window` is an InputOutput window whose pixels have the layout of
+// the back image's words (see above), so a presenter can draw in it; its
+// screen's root in `root` when given.
+bool samePixelLayout(xcb_connection_t* connection, std::uint32_t window, std::uint32_t* root = nullptr);
+
 // Reads width x height pixels of a 24-bit `drawable` at (x, y) into `target`
 // at (0, 0), by GetImage in bands of rows; false when the server refused. The
 // pad byte is left as the server sends it: a depth-24 window never shows it
