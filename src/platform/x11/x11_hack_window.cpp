@@ -189,8 +189,11 @@ private:
             shown_ = true;
             presenter_->snapshot(pixmap, 0, 0);
         } else {
-            Image picture(width, height);
-            if (!readPixels(connection_, pixmap, 0, 0, picture)) return false;
+            // A picture more than twice the window's size each way is first
+            // thinned to that (a 32767 x 32767 one would be 4 GiB whole).
+            const int step = std::max(1, std::min(width / (2 * width_), height / (2 * height_)));
+            Image picture(width / step, height / step);
+            if (!readEveryNth(connection_, pixmap, width, step, picture)) return false;
             scaleInto(picture, presenter_->image());
         }
         return true;

@@ -88,4 +88,10 @@ bool samePixelLayout(xcb_connection_t* connection, std::uint32_t window, std::ui
 // and the copy rules work on each byte alone, so it never reaches the screen.
 bool readPixels(xcb_connection_t* connection, std::uint32_t drawable, int x, int y, Image& target);
 
+// Reads every `step`-th pixel of every `step`-th row of a 24-bit `drawable`
+// of `width` pixels a row into `target` (the drawable's size divided by
+// `step`), a row at a time: a picture far larger than what it is shown in is
+// never held whole, nor asked for whole. False when the server refused.
+bool readEveryNth(xcb_connection_t* connection, std::uint32_t drawable, int width, int step, Image& target);
+
 }  // namespace cindrel::x11
