@@ -93,11 +93,11 @@ int main(int argc, char** argv) {
         if (hack) {
             cindrel::x11::X11Platform platform(invocation.switchText, connection, invocation.window.value_or(0));
             cindrel::InstrumentedPlatform program(platform);
-            return cindrel::runHack(program.get(), invocation.overrides);
+            return cindrel::x11::endStatus(connection, cindrel::runHack(program.get(), invocation.overrides));
         }
         cindrel::x11::X11Platform platform(invocation.switchText, connection);
         cindrel::InstrumentedPlatform program(platform);
-        return cindrel::startup(program.get());
+        return cindrel::x11::endStatus(connection, cindrel::startup(program.get()));
     } catch (const std::exception& e) {
         // Unwinding here runs the platform's destructors, which put back the screen saver.
         std::fprintf(stderr, "cindrel: %s\n", e.what());

@@ -36,6 +36,7 @@ public:
         window_ = root_ ? rootWindow_ : window;
         const auto geometry =
             reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
+        if (!geometry && wait_.broken()) throw ConnectionLost();
         if (!geometry) {
             char text[64];
             std::snprintf(text, sizeof text, "there is no window 0x%x", unsigned(window_));
@@ -44,6 +45,7 @@ public:
         // GetGeometry answers for a pixmap too; only a window of the
         // presenter's pixels can be drawn in, and nothing of it is touched otherwise.
         if (!samePixelLayout(connection_, window_)) {
+            if (wait_.broken()) throw ConnectionLost();
             const auto attributes = reply(
                 xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr));
             char text[96];
@@ -82,7 +84,9 @@ public:
             viewPresenter();
             return;
         }
-        std::fprintf(stderr, "cindrel: window 0x%x is not 24-bit TrueColor; nothing is drawn\n", unsigned(window_));
+        // The server gone meanwhile: the first yield ends the run, and the end says why.
+        if (!wait_.broken())
+            std::fprintf(stderr, "cindrel: window 0x%x is not 24-bit TrueColor; nothing is drawn\n", unsigned(window_));
         presenter_.reset();
         undrawn_ = Image(width_, height_);
         back_ = Image::view(undrawn_.row(0), width_, height_, undrawn_.stride());

@@ -26,8 +26,25 @@ std::uint64_t X11System::clockSeed() {
     return std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
+void sayConnectionLost() {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    std::fprintf(stderr, "cindrel: %s\n", connectionLostText().c_str());
+}
+
+int endStatus(const X11Connection& connection, int status) {
+    if (!connection.lost()) return status;
+    sayConnectionLost();
+    return 1;
+}
+
 bool screenDrawable(const X11Connection& connection) {
     if (samePixelLayout(connection.get(), connection.root())) return true;
+    if (connection.lost()) {
+        sayConnectionLost();
+        return false;
+    }
     std::fprintf(stderr, "cindrel: the screen is not 24-bit TrueColor (depth %d): the saver cannot draw on it\n",
                  int(connection.screen().root_depth));
     return false;

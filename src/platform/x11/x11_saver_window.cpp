@@ -93,7 +93,8 @@ public:
             back_ = Image::view(presenter_->image().row(0), width_, height_, presenter_->image().stride());
             return;
         }
-        std::fputs("cindrel: the screen is not 24-bit TrueColor; nothing is drawn\n", stderr);
+        // The server gone meanwhile: the first yield ends the run, and the end says why.
+        if (!xcb_connection_has_error(c)) std::fputs("cindrel: the screen is not 24-bit TrueColor; nothing is drawn\n", stderr);
         presenter_.reset();
         undrawn_ = Image(width_, height_);
         back_ = Image::view(undrawn_.row(0), width_, height_, undrawn_.stride());
