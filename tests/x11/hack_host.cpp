@@ -1,11 +1,12 @@
 // Stands in for the xscreensaver daemon or its settings program: a window for
 // a hack to draw into, as they make one.
-//   hack_host X Y WIDTH HEIGHT [screenshot|monitor]
+//   hack_host X Y WIDTH HEIGHT [screenshot|monitor|huge]
 // Maps an override-redirect window with a black background at X,Y, prints its
 // id (0x hex) and leaves a picture of the root as it is now in the window's
 // _SCREENSAVER_SCREENSHOT property (PIXMAP, format 32): of the whole root with
 // "screenshot" (as the preview gets it), of the window's own rectangle with
-// "monitor" (as the daemon's window on each monitor gets it).
+// "monitor" (as the daemon's window on each monitor gets it); with "huge", a
+// 6000 x 4000 picture of one colour, #30A050.
 // Then reads commands from standard input until it ends:
 //   destroy   destroys the window
 //   info      prints "exists mapped", "exists unmapped" or "gone"
@@ -56,6 +57,17 @@ int main(int argc, char** argv) {
         values.subwindow_mode = IncludeInferiors;
         const GC gc = XCreateGC(display, pixmap, GCSubwindowMode, &values);
         XCopyArea(display, root, pixmap, gc, x, y, width, height, 0, 0);
+        XFreeGC(display, gc);
+        const Atom atom = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", False);
+        XChangeProperty(display, window, atom, XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pixmap), 1);
+    }
+    if (argc == 6 && std::strcmp(argv[5], "huge") == 0) {
+        const Pixmap pixmap = XCreatePixmap(display, root, 6000, 4000, unsigned(DefaultDepth(display, screen)));
+        XGCValues values{};
+        values.foreground = 0x30A050;
+        const GC gc = XCreateGC(display, pixmap, GCForeground, &values);
+        XFillRectangle(display, pixmap, gc, 0, 0, 6000, 4000);
         XFreeGC(display, gc);
         const Atom atom = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", False);
         XChangeProperty(display, window, atom, XA_PIXMAP, 32, PropModeReplace,
