@@ -10,7 +10,8 @@
 //   no argument at all) given before any display is opened;
 // - one clear line and a non-zero status when there is no X display, instead of Qt's abort
 //   (a switch that does nothing, such as /p, needs no display and ends at once);
-// - for /s: a Wayland session without an X desktop is refused, and the X
+// - for /s: a Wayland compositor that answers runs it (src/platform/wayland);
+//   otherwise a Wayland session without an X desktop is refused, and the X
 //   server's own saver is reset before the snapshot;
 // - termination signals handled from the first moment state may change;
 // - startup() or runHack() on the Qt platform; no event loop of its own: the core yields.
@@ -24,9 +25,11 @@
 
 #include "product.h"
 #include "qt_platform.h"
+#include "qt_settings.h"
 #include "qt_termination.h"
 #include "startup/command_line.h"
 #include "startup/startup.h"
+#include "wayland/wayland.h"
 #include "x11_screen_saver.h"
 #include "x11_session.h"
 
@@ -73,9 +76,17 @@ int main(int argc, char** argv) {
         // Nothing to show: without a display there is nothing to switch either.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")) return 0;
     }
+    // A Wayland compositor that answers takes /s, also with DISPLAY set: Xwayland's root shows none of it.
+    if (!hack && command == cindrel::Command::Run &&
+        (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") || qgetenv("QT_QPA_PLATFORM").startsWith("wayland")) &&
+        cindrel::wayland::available()) {
+        cindrel::qt::QtSettingsStore settings;
+        return cindrel::wayland::runSaver(invocation.switchText, settings);
+    }
     if (!hack && command == cindrel::Command::Run && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         cindrel::qt::waylandWithoutX()) {
-        std::fprintf(stderr, "cindrel: this is a Wayland session: the saver can cover only an X11 desktop\n");
+        std::fprintf(stderr, "cindrel: this is a Wayland session and %s; the X server under it shows none of the desktop\n",
+                     cindrel::wayland::unavailableReason().c_str());
         return 1;
     }
     if (!displayReachable()) return 1;

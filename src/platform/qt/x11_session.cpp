@@ -1,6 +1,7 @@
 #include "x11_session.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/scrnsaver.h>
 
 #include <chrono>
@@ -17,15 +18,33 @@ bool set(const char* name) {
     return value && *value;
 }
 
+// Xwayland by its extension where it has one, else by its outputs' names
+// (XWAYLAND0, XWAYLAND1, ...), which every version gives them.
+bool isXwayland(Display* display) {
+    int opcode = 0, event = 0, error = 0;
+    if (XQueryExtension(display, "XWAYLAND", &opcode, &event, &error)) return true;
+    if (!XRRQueryExtension(display, &event, &error)) return false;
+    XRRScreenResources* resources = XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    if (!resources) return false;
+    bool found = false;
+    for (int i = 0; i < resources->noutput && !found; ++i) {
+        XRROutputInfo* output = XRRGetOutputInfo(display, resources, resources->outputs[i]);
+        if (!output) continue;
+        found = output->name && std::strncmp(output->name, "XWAYLAND", 8) == 0;
+        XRRFreeOutputInfo(output);
+    }
+    XRRFreeScreenResources(resources);
+    return found;
+}
+
 }  // namespace
 
 bool waylandWithoutX() {
     const char* type = std::getenv("XDG_SESSION_TYPE");
-    if (!set("WAYLAND_DISPLAY") && !(type && std::strcmp(type, "wayland") == 0)) return false;
+    const bool waylandSession = set("WAYLAND_DISPLAY") || (type && std::strcmp(type, "wayland") == 0);
     Display* display = set("DISPLAY") ? XOpenDisplay(nullptr) : nullptr;
-    if (!display) return true;
-    int opcode = 0, event = 0, error = 0;
-    const bool xwayland = XQueryExtension(display, "XWAYLAND", &opcode, &event, &error);
+    if (!display) return waylandSession;
+    const bool xwayland = isXwayland(display);
     XCloseDisplay(display);
     return xwayland;
 }

@@ -4,7 +4,8 @@
 //
 // Implements:
 // - waylandWithoutX: a Wayland session where no X server shows the desktop
-//   (none reachable, or only Xwayland, whose root holds none of it);
+//   (none reachable), or an X server that is Xwayland, whose root holds none
+//   of the Wayland desktop, whatever the environment says;
 // - resetServerSaver: XResetScreenSaver when the X server's own saver is
 //   showing, so the desktop snapshot is the desktop and not its pattern.
 

@@ -1,0 +1,21 @@
+#include "wayland_platform.h"
+
+#include <stdexcept>
+
+#include "wayland_saver_window.h"
+
+namespace cindrel::wayland {
+
+WaylandPlatform::WaylandPlatform(Connection& connection, std::string arguments, SettingsStore& settings)
+    : connection_(connection), system_(std::move(arguments)), settings_(settings) {}
+
+std::unique_ptr<SaverWindow> WaylandPlatform::createSaverWindow(SaverInput& input) {
+    if (!lock_.take()) return nullptr;
+    return createSaverWindowOn(connection_, input, [this] { return system_.cursorHidden(); });
+}
+
+std::unique_ptr<Form> WaylandPlatform::buildForm(const FormTable&, FormEvents&) {
+    throw std::logic_error("the Wayland platform runs the saver only; its dialogs are Qt's");
+}
+
+}  // namespace cindrel::wayland
