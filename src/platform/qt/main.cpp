@@ -85,8 +85,9 @@ int main(int argc, char** argv) {
     }
     if (!hack && command == cindrel::Command::Run && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
         cindrel::qt::waylandWithoutX()) {
-        std::fprintf(stderr, "cindrel: this is a Wayland session and %s; the X server under it shows none of the desktop\n",
-                     cindrel::wayland::unavailableReason().c_str());
+        std::fprintf(stderr, "cindrel: this is a Wayland session and %s; %s\n", cindrel::wayland::unavailableReason().c_str(),
+                     qEnvironmentVariableIsEmpty("DISPLAY") ? "DISPLAY is not set either"
+                                                             : "the X server under it (Xwayland) shows none of the desktop");
         return 1;
     }
     if (!displayReachable()) return 1;
