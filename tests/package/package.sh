@@ -46,7 +46,7 @@ done
 pass "dpkg-deb -c lists the ${#expected[@]} installed files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in fonts-liberation libc6 libqt6widgets6 libx11-6; do
+for package in fonts-liberation qt6-wayland libc6 libqt6widgets6 libx11-6 libwayland-client0; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 pass "Depends: $depends"

@@ -39,6 +39,11 @@ namespace {
 bool displayReachable() {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
     const char* name = std::getenv("DISPLAY");
+    // The dialogs on a Wayland session without Xwayland: Qt's Wayland plugin.
+    if ((!name || !*name) && cindrel::wayland::available()) {
+        qputenv("QT_QPA_PLATFORM", "wayland");
+        return true;
+    }
     if (!name || !*name) {
         std::fprintf(stderr, "cindrel: no display: DISPLAY is not set (run it in an X11 session)\n");
         return false;
