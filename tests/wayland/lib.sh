@@ -7,7 +7,7 @@ set -euo pipefail
 
 CINDREL=${1:?usage: test.sh path/to/cindrel path/to/pointer}
 POINTER=${2:?usage: test.sh path/to/cindrel path/to/pointer}
-WIDTH=640 HEIGHT=480
+WIDTH=${WIDTH:-640} HEIGHT=${HEIGHT:-480}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cindrel-wayland.XXXXXX")
 source "$(dirname "${BASH_SOURCE[0]}")/../shell/common.sh"

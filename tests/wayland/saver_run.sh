@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # A run on headless sway: the output shows the picture with the ball on it and
-# no cursor; a key ends it with status 0, so does a click and a pointer move of
-# six pixels, but not one of five; afterwards the output is as before. A second
-# saver started during a run ends at once; with no compositor there is one line.
+# no cursor; a key ends it with status 0, so do a click, a pointer move of six
+# pixels (but not one of five) and SIGTERM, SIGINT and SIGHUP; afterwards the
+# output is as before. A second saver started during a run ends at once; with
+# no compositor there is one line.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_sway
@@ -66,6 +67,13 @@ wait_exit 10
 pointer move -6 0
 wait_for 100 screen_restored || fail "after a move of six pixels, the output differs from before"
 pass "a move of five pixels does not end it, one of six does"
+
+for signal in TERM INT HUP; do
+    start_saver
+    kill -s "$signal" "$(pgrep -u "$test_user" -x cindrel)"
+    expect_ended "SIG$signal"
+    pass "SIG$signal ends a run with status 0; the output is as before"
+done
 
 # The compositor gone: one line, status 1, nothing shown.
 status=0

@@ -4,7 +4,9 @@
 #include <wayland-client.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <vector>
@@ -76,6 +78,16 @@ public:
         }
         // The surfaces gone from the screen before the memory behind them goes.
         connection_.roundtrip();
+#ifdef CINDREL_STATS
+        if (presents_ > 0) {
+            const double seconds = std::chrono::duration<double>(lastPresent_ - firstPresent_).count();
+            std::fprintf(stderr,
+                         "cindrel: %lld presents in %.3f s: %.2f per second; largest present %lld pixels; "
+                         "first picture at %lld ns (CLOCK_REALTIME)\n",
+                         presents_, seconds, presents_ > 1 ? double(presents_ - 1) / seconds : 0.0, largestPresent_,
+                         firstPicture_);
+        }
+#endif
     }
 
     void coverScreen() override {
@@ -116,6 +128,12 @@ public:
             presentOn(*s, {&whole, 1});
         }
         connection_.flush();
+#ifdef CINDREL_STATS
+        // Every output's first picture sent: the compositor shows it at its next frame.
+        firstPicture_ = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            std::chrono::system_clock::now().time_since_epoch())
+                            .count();
+#endif
     }
 
     void present(std::span<const Rect> changed) override {
@@ -129,6 +147,13 @@ public:
             if (!local.empty() || !s->unshown.empty()) presentOn(*s, local);
         }
         connection_.flush();
+#ifdef CINDREL_STATS
+        long long pixels = 0;
+        for (const Rect& r : changed) pixels += r.area();
+        largestPresent_ = std::max(largestPresent_, pixels);
+        lastPresent_ = std::chrono::steady_clock::now();
+        if (presents_++ == 0) firstPresent_ = lastPresent_;
+#endif
     }
 
     void yield() override {
@@ -358,6 +383,10 @@ private:
     wl_keyboard* keyboard_ = nullptr;
     Screen* pointerOn_ = nullptr;
     bool broken_ = false;
+#ifdef CINDREL_STATS
+    long long presents_ = 0, largestPresent_ = 0, firstPicture_ = 0;
+    std::chrono::steady_clock::time_point firstPresent_, lastPresent_;
+#endif
 };
 
 }  // namespace
