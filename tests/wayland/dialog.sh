@@ -23,8 +23,13 @@ start_cindrel /c
 wait_for 200 dialog_shown || fail "no window titled 'Cindrel Setup': $(cat "$work/cindrel.log")"
 wait_for 200 dialog_focused || fail "'Cindrel Setup' never got the focus"
 pass "/c shows the settings dialog on Wayland without Xwayland"
-as_user wtype -s 300 -k Return
-wait_exit 10
+# The keyboard the seat gets from wtype may reach the dialog only after the
+# key has gone: Enter again until it takes, a few times at most.
+for ((try = 0; try < 5; try++)); do
+    as_user wtype -s 300 -k Return
+    wait_exit 3
+    [[ $status == running ]] || break
+done
 [[ $status == 0 ]] || fail "after Enter: status $status: $(cat "$work/cindrel.log")"
 grep -q 'ColorA=1' "$work/config/cindrel/vbCheck.ini" 2>/dev/null ||
     fail "Enter stored nothing: $(cat "$work/config/cindrel/vbCheck.ini" 2>&1)"

@@ -48,6 +48,11 @@ INSTANTIATE_TEST_SUITE_P(
         LayoutCase{"stacked",
                    {{0, 0, 400, 300, 2, 800, 600}, {0, 300, 800, 600, 1, 800, 600}},
                    800, 1200, {{0, 0, 800, 600}, {0, 600, 800, 600}}},
+        // A fractional scale: 1920 x 1080 pixels shown as 1280 x 720, which the
+        // output reports as scale 2; the next output starts at its 1920th pixel.
+        LayoutCase{"fractional",
+                   {{0, 0, 1280, 720, 2, 1920, 1080}, {1280, 0, 640, 480, 1, 640, 480}},
+                   2560, 1080, {{0, 0, 1920, 1080}, {1920, 0, 640, 480}}},
         // A gap in the layout stays a gap, one device pixel per unit.
         LayoutCase{"gap",
                    {{0, 0, 100, 100, 1, 100, 100}, {150, 0, 100, 100, 1, 100, 100}},

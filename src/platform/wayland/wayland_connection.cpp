@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "viewporter-client.h"
 #include "wlr-layer-shell-client.h"
 #include "wlr-screencopy-client.h"
 
@@ -70,6 +71,8 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
     } else if (is(zwlr_layer_shell_v1_interface)) {
         c->layerShell =
             static_cast<zwlr_layer_shell_v1*>(wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
+    } else if (is(wp_viewporter_interface)) {
+        c->viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
     } else if (is(zwlr_screencopy_manager_v1_interface)) {
         c->screencopy = static_cast<zwlr_screencopy_manager_v1*>(
             wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
@@ -100,6 +103,7 @@ std::unique_ptr<Connection> Connection::open() {
 Connection::~Connection() {
     for (auto& output : outputs) wl_output_destroy(output->proxy);
     if (screencopy) zwlr_screencopy_manager_v1_destroy(screencopy);
+    if (viewporter) wp_viewporter_destroy(viewporter);
     if (layerShell) zwlr_layer_shell_v1_destroy(layerShell);
     if (shm) wl_shm_destroy(shm);
     if (compositor) wl_compositor_destroy(compositor);

@@ -19,6 +19,7 @@ struct wl_display;
 struct wl_output;
 struct wl_registry;
 struct wl_shm;
+struct wp_viewporter;
 struct zwlr_layer_shell_v1;
 struct zwlr_screencopy_manager_v1;
 
@@ -49,6 +50,7 @@ public:
     wl_shm* shm = nullptr;
     zwlr_layer_shell_v1* layerShell = nullptr;
     zwlr_screencopy_manager_v1* screencopy = nullptr;
+    wp_viewporter* viewporter = nullptr;  // optional: outputs at fractional scales
     std::uint32_t seatName = 0, seatVersion = 0;  // 0: no seat
     std::vector<std::unique_ptr<Output>> outputs;
     wl_registry* registry() const { return registry_; }

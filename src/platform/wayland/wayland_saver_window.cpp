@@ -17,6 +17,7 @@
 #include "wayland_layout.h"
 #include "wayland_shm.h"
 #include "wayland_signals.h"
+#include "viewporter-client.h"
 #include "wayland_snapshot.h"
 #include "wlr-layer-shell-client.h"
 
@@ -41,6 +42,7 @@ struct Screen {
     Rect place;  // in the desktop, device pixels
     wl_surface* surface = nullptr;
     zwlr_layer_surface_v1* layer = nullptr;
+    wp_viewport* viewport = nullptr;
     int logicalWidth = 0, logicalHeight = 0;  // as configured
     bool configured = false, closed = false;
     std::unique_ptr<ShmMemory> memory;
@@ -73,6 +75,7 @@ public:
         for (auto& s : screens_) {
             for (Front& f : s->fronts)
                 if (f.buffer) wl_buffer_destroy(f.buffer);
+            if (s->viewport) wp_viewport_destroy(s->viewport);
             if (s->layer) zwlr_layer_surface_v1_destroy(s->layer);
             if (s->surface) wl_surface_destroy(s->surface);
         }
@@ -91,26 +94,35 @@ public:
     }
 
     void coverScreen() override {
-        std::vector<OutputPlace> places;
-        for (auto& o : connection_.outputs) {
-            if (o->deviceWidth() <= 0 || o->deviceHeight() <= 0) continue;
-            outputs_.push_back(o.get());
-            places.push_back({o->x, o->y, o->deviceWidth() / o->scale, o->deviceHeight() / o->scale, o->scale,
-                              o->deviceWidth(), o->deviceHeight()});
-        }
-        const DesktopLayout layout = layOut(places);
-        backMemory_ = std::make_unique<ShmMemory>(connection_.shm, std::size_t(layout.width) * layout.height * 4);
-        if (!backMemory_->usable() || layout.width <= 0) return;
-        back_ = Image::view(reinterpret_cast<Pixel*>(backMemory_->data()), layout.width, layout.height, layout.width);
-        back_.fill(kBlack);
         bindSeat();
-        for (std::size_t i = 0; i < outputs_.size(); ++i) screens_.push_back(makeScreen(*outputs_[i], layout.outputs[i]));
+        for (auto& o : connection_.outputs)
+            if (o->deviceWidth() > 0 && o->deviceHeight() > 0) {
+                outputs_.push_back(o.get());
+                screens_.push_back(makeScreen(*o));
+            }
         const auto settled = [this] {
             return std::all_of(screens_.begin(), screens_.end(),
                                [](const auto& s) { return s->configured || s->closed; });
         };
         while (!settled())
             if (!connection_.wait(nullptr)) break;
+        // The layout from the sizes the compositor gave the surfaces, which are
+        // the outputs' sizes in its layout, fractional scales included.
+        std::vector<OutputPlace> places;
+        for (const auto& s : screens_) {
+            const Output& o = *s->output;
+            if (s->logicalWidth <= 0 || s->logicalHeight <= 0) {
+                s->logicalWidth = o.deviceWidth() / o.scale;
+                s->logicalHeight = o.deviceHeight() / o.scale;
+            }
+            places.push_back({o.x, o.y, s->logicalWidth, s->logicalHeight, o.scale, o.deviceWidth(), o.deviceHeight()});
+        }
+        const DesktopLayout layout = layOut(places);
+        backMemory_ = std::make_unique<ShmMemory>(connection_.shm, std::size_t(layout.width) * layout.height * 4);
+        if (!backMemory_->usable() || layout.width <= 0) return;
+        back_ = Image::view(reinterpret_cast<Pixel*>(backMemory_->data()), layout.width, layout.height, layout.width);
+        back_.fill(kBlack);
+        for (std::size_t i = 0; i < screens_.size(); ++i) placeScreen(*screens_[i], layout.outputs[i]);
     }
 
     Image& backImage() override { return back_; }
@@ -179,13 +191,11 @@ private:
         return !queue_.empty() || terminationRequested() || broken_;
     }
 
-    std::unique_ptr<Screen> makeScreen(Output& output, const Rect& place) {
+    // The surface, not yet shown: the compositor answers with its size.
+    std::unique_ptr<Screen> makeScreen(Output& output) {
         auto s = std::make_unique<Screen>();
         s->output = &output;
-        s->place = place;
         s->surface = wl_compositor_create_surface(connection_.compositor);
-        wl_surface_set_user_data(s->surface, s.get());
-        wl_surface_set_buffer_scale(s->surface, output.scale);
         s->layer = zwlr_layer_shell_v1_get_layer_surface(connection_.layerShell, s->surface, output.proxy,
                                                          ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "cindrel");
         zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
@@ -195,22 +205,34 @@ private:
         zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
         zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, 1);
         zwlr_layer_surface_v1_add_listener(s->layer, &layerListener, s.get());
-        // No buffer yet: the compositor answers with the surface's size, and
-        // nothing shows until show() attaches one.
         wl_surface_commit(s->surface);
+        return s;
+    }
 
+    // Its place in the desktop, its buffers, and how its pixels meet the output's.
+    void placeScreen(Screen& s, const Rect& place) {
+        s.place = place;
+        const int scale = s.output->scale;
+        if (s.logicalWidth * scale == place.width && s.logicalHeight * scale == place.height) {
+            wl_surface_set_buffer_scale(s.surface, scale);
+        } else if (connection_.viewporter) {
+            // A fractional scale: the buffer is the output's pixels, shown at the surface's size.
+            s.viewport = wp_viewporter_get_viewport(connection_.viewporter, s.surface);
+            wp_viewport_set_destination(s.viewport, s.logicalWidth, s.logicalHeight);
+        } else {
+            wl_surface_set_buffer_scale(s.surface, scale);
+        }
         const int stride = place.width;
         const std::size_t bytes = std::size_t(stride) * place.height * 4;
-        s->memory = std::make_unique<ShmMemory>(connection_.shm, 2 * bytes);
-        if (s->memory->usable())
-            for (int i = 0; i < 2; ++i) {
-                Front& f = s->fronts[i];
-                f.pixels = reinterpret_cast<Pixel*>(s->memory->data() + i * bytes);
-                f.buffer = s->memory->buffer(i * bytes, place.width, place.height, stride * 4);
-                wl_buffer_add_listener(f.buffer, &bufferListener, &f);
-                f.stale.push_back({0, 0, place.width, place.height});
-            }
-        return s;
+        s.memory = std::make_unique<ShmMemory>(connection_.shm, 2 * bytes);
+        if (!s.memory->usable()) return;
+        for (int i = 0; i < 2; ++i) {
+            Front& f = s.fronts[i];
+            f.pixels = reinterpret_cast<Pixel*>(s.memory->data() + i * bytes);
+            f.buffer = s.memory->buffer(i * bytes, place.width, place.height, stride * 4);
+            wl_buffer_add_listener(f.buffer, &bufferListener, &f);
+            f.stale.push_back({0, 0, place.width, place.height});
+        }
     }
 
     // Shows `local` (output-local rectangles) and whatever an earlier present left unshown.
@@ -218,7 +240,7 @@ private:
         for (Front& f : s.fronts)
             for (const Rect& r : local) addStale(f.stale, r);
         for (const Rect& r : local) addStale(s.unshown, r);
-        if (!s.configured || s.closed) return;
+        if (!s.configured || s.closed || !s.memory || !s.memory->usable()) return;
         Front* front = nullptr;
         for (int i = 0; i < 2 && !front; ++i) {
             Front& f = s.fronts[(s.next + i) % 2];
@@ -374,7 +396,7 @@ private:
     std::function<bool()> cursorHidden_;
     InputQueue queue_;
     FramePacer pacer_;
-    std::vector<Output*> outputs_;
+    std::vector<Output*> outputs_;  // those with a surface, in the order of screens_
     std::vector<std::unique_ptr<Screen>> screens_;
     std::unique_ptr<ShmMemory> backMemory_;
     Image back_;

@@ -5,7 +5,9 @@
 // - coverScreen: one overlay layer surface per output, anchored to all four
 //   edges, exclusive zone -1 (over panels, never moved by them), the keyboard
 //   exclusively; buffer scale the output's, so every output shows device
-//   pixels; the back image: one wl_shm memory of the whole desktop
+//   pixels (at a fractional scale, a viewport of the surface's size over a
+//   buffer of the output's pixels); the desktop laid out once the compositor
+//   has given every surface its size; the back image: one wl_shm memory of the whole desktop
 //   (wayland_layout.h), the outputs at their places in it;
 // - snapshotDesktop: screencopy of every output into that memory (wayland_snapshot.h),
 //   before any surface has a buffer, so it shows the desktop and not the saver;
