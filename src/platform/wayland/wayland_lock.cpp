@@ -24,6 +24,7 @@ bool SessionLock::take() {
     const std::string file = path();
     if (file.empty()) return true;
     const int fd = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // A lock file that cannot be made keeps no saver away.
     if (fd < 0) return true;
     if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         close(fd);

@@ -170,9 +170,10 @@ public:
 
     void yield() override {
         pacer_.pace(*this);
-        // What came while the step ran, when the pace did not wait.
-        const timespec now{};
-        if (!broken_ && !connection_.wait(&now, terminationFd())) broken_ = true;
+        // What came while the step ran, when the pace did not wait: a deadline
+        // long past polls without waiting.
+        const timespec past{};
+        if (!broken_ && !connection_.wait(&past, terminationFd())) broken_ = true;
         const bool closed = std::any_of(screens_.begin(), screens_.end(), [](const auto& s) { return s->closed; });
         if (terminationRequested() || broken_ || closed) queue_.push({InputEvent::Kind::End});
         queue_.deliver(input_);
