@@ -32,10 +32,15 @@ wayland_display=""
 sway_socket=""
 
 # as_user [NAME=VALUE...] COMMAND...: runs it as the throwaway user in the
-# compositor's session, nothing else inherited.
+# compositor's session, nothing else inherited but a sanitizer build's options.
 as_user() {
+    local sanitizers=() name
+    for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
+        [[ -z ${!name:-} ]] || sanitizers+=("$name=${!name}")
+    done
     runuser -u "$test_user" -- env -i HOME="$test_home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" \
-        WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$sway_socket" XDG_CONFIG_HOME="$work/config" "$@"
+        WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$sway_socket" XDG_CONFIG_HOME="$work/config" \
+        "${sanitizers[@]}" "$@"
 }
 
 # The desktop picture: a gradient with a white block, so a smear or an ash dot
