@@ -16,9 +16,10 @@ settings ColorA=1 ColorB=1 ColorE=9
 
 start_cindrel /s
 changed() { shot "$work/now-$1.rgb" "HEADLESS-$1" && ! cmp -s "$work/now-$1.rgb" "$work/before-$1.rgb"; }
-# The ball's red, which the picture lacks: its bounding box in a shot.
+# The ball's pure red (255, 0, 0), which the picture lacks: the bounding box
+# of the shot's red pixels, everything else made white and trimmed away.
 ball_box() {
-    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$1" -fx 'r>0.8&&g<0.3&&b<0.3 ? 1 : 0' -trim \
+    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$1" -fuzz 10% -fill white +opaque red -trim \
         -format '%w %h' info: 2>/dev/null
 }
 ball_on() {
@@ -29,7 +30,7 @@ ball_on() {
 }
 for n in 1 2; do
     # Passes go both ways across the desktop; at speed 9 one takes two seconds or so.
-    wait_for 1200 ball_on "$n" || fail "the ball never showed whole on HEADLESS-$n: $(ball_box "$work/now-$n.rgb"), $(cat "$work/cindrel.log")"
+    wait_for 600 ball_on "$n" || fail "the ball never showed whole on HEADLESS-$n: $(ball_box "$work/now-$n.rgb"), $(cat "$work/cindrel.log")"
     pass "HEADLESS-$n: covered, the ball on it is $(ball_box "$work/now-$n.rgb") device pixels"
 done
 key
