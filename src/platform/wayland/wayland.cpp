@@ -2,11 +2,13 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <exception>
 
 #include "startup/startup.h"
 #include "wayland_connection.h"
 #include "wayland_platform.h"
+#include "wayland_portal.h"
 #include "wayland_signals.h"
 
 namespace cindrel::wayland {
@@ -26,14 +28,21 @@ int runSaver(std::string arguments, SettingsStore& settings) {
         std::fprintf(stderr, "cindrel: %s\n", unavailableReason().c_str());
         return 1;
     }
-    const std::string missing = connection->missing();
-    if (!missing.empty()) {
-        std::fprintf(stderr, "cindrel: the Wayland compositor offers no way to cover the desktop: it lacks %s\n",
-                     missing.c_str());
+    bool portal = !connection->layerPath();
+#ifdef CINDREL_TEST_HOOKS
+    // Test builds: the portal path on a compositor that has both.
+    if (const char* path = std::getenv("CINDREL_TEST_WAYLAND_PATH"); path && std::strcmp(path, "portal") == 0)
+        portal = true;
+#endif
+    if (portal && !(connection->toplevelPath() && portalReachable())) {
+        std::string missing = connection->toplevelPath() ? std::string() : connection->missing();
+        if (!portalReachable())
+            missing += std::string(missing.empty() ? "" : ", ") + "a desktop portal (org.freedesktop.portal.Desktop)";
+        std::fprintf(stderr, "cindrel: nothing here can cover the Wayland desktop: missing %s\n", missing.c_str());
         return 1;
     }
     try {
-        WaylandPlatform platform(*connection, std::move(arguments), settings);
+        WaylandPlatform platform(*connection, std::move(arguments), settings, portal);
         return startup(platform);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cindrel: %s\n", e.what());

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "viewporter-client.h"
+#include "xdg-shell-client.h"
 #include "wlr-layer-shell-client.h"
 #include "wlr-screencopy-client.h"
 
@@ -46,6 +47,10 @@ wl_output_listener makeOutputListener() {
 }
 const wl_output_listener outputListener = makeOutputListener();
 
+// A client that does not answer is taken for hung.
+void ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+const xdg_wm_base_listener wmBaseListener = {ping};
+
 void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
     auto* c = static_cast<Connection*>(data);
     const auto is = [interface](const wl_interface& i) { return std::strcmp(interface, i.name) == 0; };
@@ -71,6 +76,9 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
     } else if (is(zwlr_layer_shell_v1_interface)) {
         c->layerShell =
             static_cast<zwlr_layer_shell_v1*>(wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
+    } else if (is(xdg_wm_base_interface)) {
+        c->wmBase = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+        xdg_wm_base_add_listener(c->wmBase, &wmBaseListener, nullptr);
     } else if (is(wp_viewporter_interface)) {
         c->viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
     } else if (is(zwlr_screencopy_manager_v1_interface)) {
@@ -104,12 +112,19 @@ Connection::~Connection() {
     for (auto& output : outputs) wl_output_destroy(output->proxy);
     if (screencopy) zwlr_screencopy_manager_v1_destroy(screencopy);
     if (viewporter) wp_viewporter_destroy(viewporter);
+    if (wmBase) xdg_wm_base_destroy(wmBase);
     if (layerShell) zwlr_layer_shell_v1_destroy(layerShell);
     if (shm) wl_shm_destroy(shm);
     if (compositor) wl_compositor_destroy(compositor);
     if (registry_) wl_registry_destroy(registry_);
     if (display_) wl_display_disconnect(display_);
 }
+
+bool Connection::layerPath() const {
+    return compositor && shm && layerShell && screencopy && !outputs.empty();
+}
+
+bool Connection::toplevelPath() const { return compositor && shm && wmBase && !outputs.empty(); }
 
 std::string Connection::missing() const {
     std::string what;
@@ -119,9 +134,9 @@ std::string Connection::missing() const {
     };
     if (!compositor) add("wl_compositor 4");
     if (!shm) add("wl_shm");
-    if (!layerShell) add("zwlr_layer_shell_v1");
-    if (!screencopy) add("zwlr_screencopy_manager_v1");
     if (outputs.empty()) add("an output");
+    if (!layerShell || !screencopy) add("zwlr_layer_shell_v1 with zwlr_screencopy_manager_v1");
+    if (!wmBase) add("xdg_wm_base");
     return what;
 }
 

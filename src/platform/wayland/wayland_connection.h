@@ -20,6 +20,7 @@ struct wl_output;
 struct wl_registry;
 struct wl_shm;
 struct wp_viewporter;
+struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 struct zwlr_screencopy_manager_v1;
 
@@ -51,11 +52,16 @@ public:
     zwlr_layer_shell_v1* layerShell = nullptr;
     zwlr_screencopy_manager_v1* screencopy = nullptr;
     wp_viewporter* viewporter = nullptr;  // optional: outputs at fractional scales
+    xdg_wm_base* wmBase = nullptr;        // the portal path's windows; answered pings
     std::uint32_t seatName = 0, seatVersion = 0;  // 0: no seat
     std::vector<std::unique_ptr<Output>> outputs;
     wl_registry* registry() const { return registry_; }
 
-    // What the saver's path needs and the compositor lacks, named; empty when nothing is missing.
+    // Whether the compositor offers what the layer-shell path needs.
+    bool layerPath() const;
+    // Whether it offers what the portal path needs of it (the portal aside).
+    bool toplevelPath() const;
+    // What neither path finds, named.
     std::string missing() const;
 
     // Dispatches queued events, then waits for more on the socket or for

@@ -6,12 +6,12 @@
 
 namespace cindrel::wayland {
 
-WaylandPlatform::WaylandPlatform(Connection& connection, std::string arguments, SettingsStore& settings)
-    : connection_(connection), system_(std::move(arguments)), settings_(settings) {}
+WaylandPlatform::WaylandPlatform(Connection& connection, std::string arguments, SettingsStore& settings, bool portal)
+    : connection_(connection), system_(std::move(arguments)), settings_(settings), portal_(portal) {}
 
 std::unique_ptr<SaverWindow> WaylandPlatform::createSaverWindow(SaverInput& input) {
     if (!lock_.take()) return nullptr;
-    return createSaverWindowOn(connection_, input, [this] { return system_.cursorHidden(); });
+    return createSaverWindowOn(connection_, input, [this] { return system_.cursorHidden(); }, portal_);
 }
 
 std::unique_ptr<Form> WaylandPlatform::buildForm(const FormTable&, FormEvents&) {

@@ -18,7 +18,8 @@ class Connection;
 
 class WaylandPlatform final : public Platform {
 public:
-    WaylandPlatform(Connection& connection, std::string arguments, SettingsStore& settings);
+    // `portal`: the portal path's windows and snapshot instead of layer-shell's and screencopy's.
+    WaylandPlatform(Connection& connection, std::string arguments, SettingsStore& settings, bool portal);
 
     System& system() override { return system_; }
     SettingsStore& settings() override { return settings_; }
@@ -32,6 +33,7 @@ private:
     WaylandSystem system_;
     SettingsStore& settings_;
     SessionLock lock_;
+    bool portal_;
 };
 
 }  // namespace cindrel::wayland

@@ -18,8 +18,10 @@
 #include "wayland_shm.h"
 #include "wayland_signals.h"
 #include "viewporter-client.h"
+#include "wayland_portal.h"
 #include "wayland_snapshot.h"
 #include "wlr-layer-shell-client.h"
+#include "xdg-shell-client.h"
 
 namespace cindrel::wayland {
 
@@ -41,7 +43,9 @@ struct Screen {
     Output* output = nullptr;
     Rect place;  // in the desktop, device pixels
     wl_surface* surface = nullptr;
-    zwlr_layer_surface_v1* layer = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;         // the layer-shell path
+    xdg_surface* shellSurface = nullptr;            // the portal path's
+    xdg_toplevel* toplevel = nullptr;
     wp_viewport* viewport = nullptr;
     int logicalWidth = 0, logicalHeight = 0;  // as configured
     bool configured = false, closed = false;
@@ -66,8 +70,8 @@ timespec toTimespec(FramePacer::Time t) {
 
 class WaylandSaverWindow final : public SaverWindow, private FramePacer::Waiter {
 public:
-    WaylandSaverWindow(Connection& connection, SaverInput& input, std::function<bool()> cursorHidden)
-        : connection_(connection), input_(input), cursorHidden_(std::move(cursorHidden)) {}
+    WaylandSaverWindow(Connection& connection, SaverInput& input, std::function<bool()> cursorHidden, bool portal)
+        : connection_(connection), input_(input), cursorHidden_(std::move(cursorHidden)), portal_(portal) {}
 
     ~WaylandSaverWindow() override {
         releaseDevices();
@@ -77,6 +81,8 @@ public:
                 if (f.buffer) wl_buffer_destroy(f.buffer);
             if (s->viewport) wp_viewport_destroy(s->viewport);
             if (s->layer) zwlr_layer_surface_v1_destroy(s->layer);
+            if (s->toplevel) xdg_toplevel_destroy(s->toplevel);
+            if (s->shellSurface) xdg_surface_destroy(s->shellSurface);
             if (s->surface) wl_surface_destroy(s->surface);
         }
         // The surfaces gone from the screen before the memory behind them goes.
@@ -129,6 +135,10 @@ public:
 
     void snapshotDesktop() override {
         if (back_.width() == 0) return;
+        if (portal_) {
+            snapshotFromPortal();
+            return;
+        }
         std::vector<Rect> places;
         for (const auto& s : screens_) places.push_back(s->place);
         captureOutputs(connection_, outputs_, places, *backMemory_, back_);
@@ -197,6 +207,18 @@ private:
         auto s = std::make_unique<Screen>();
         s->output = &output;
         s->surface = wl_compositor_create_surface(connection_.compositor);
+        if (portal_) {
+            // A fullscreen window on the output, for compositors without layer-shell.
+            s->shellSurface = xdg_wm_base_get_xdg_surface(connection_.wmBase, s->surface);
+            xdg_surface_add_listener(s->shellSurface, &shellSurfaceListener, s.get());
+            s->toplevel = xdg_surface_get_toplevel(s->shellSurface);
+            xdg_toplevel_add_listener(s->toplevel, &toplevelListener, s.get());
+            xdg_toplevel_set_title(s->toplevel, "Cindrel");
+            xdg_toplevel_set_app_id(s->toplevel, "cindrel");
+            xdg_toplevel_set_fullscreen(s->toplevel, output.proxy);
+            wl_surface_commit(s->surface);
+            return s;
+        }
         s->layer = zwlr_layer_shell_v1_get_layer_surface(connection_.layerShell, s->surface, output.proxy,
                                                          ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "cindrel");
         zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
@@ -319,6 +341,48 @@ private:
     static void onClosed(void* data, zwlr_layer_surface_v1*) { static_cast<Screen*>(data)->closed = true; }
     static constexpr zwlr_layer_surface_v1_listener layerListener = {onConfigure, onClosed};
 
+    static void onShellConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+        static_cast<Screen*>(data)->configured = true;
+        xdg_surface_ack_configure(surface, serial);
+    }
+    static constexpr xdg_surface_listener shellSurfaceListener = {onShellConfigure};
+    // 0 x 0: the client's choice, which is the output's size.
+    static void onToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+        auto* s = static_cast<Screen*>(data);
+        if (width > 0 && height > 0) {
+            s->logicalWidth = width;
+            s->logicalHeight = height;
+        }
+    }
+    static void onToplevelClose(void* data, xdg_toplevel*) { static_cast<Screen*>(data)->closed = true; }
+    static xdg_toplevel_listener makeToplevelListener() {
+        xdg_toplevel_listener l{};
+        l.configure = onToplevelConfigure;
+        l.close = onToplevelClose;
+        return l;
+    }
+    static inline const xdg_toplevel_listener toplevelListener = makeToplevelListener();
+
+    // The portal's picture of the whole desktop, laid over the back image;
+    // nearest pixels where its size is not the desktop's.
+    void snapshotFromPortal() {
+        std::string why;
+        const Image shot = portalScreenshot(why);
+        if (shot.width() == 0) {
+            std::fprintf(stderr, "cindrel: no picture of the desktop (%s); it stays black\n", why.c_str());
+            return;
+        }
+        if (shot.width() == back_.width() && shot.height() == back_.height()) {
+            copy(back_, 0, 0, back_.width(), back_.height(), shot, 0, 0, Rule::Copy);
+            return;
+        }
+        for (int y = 0; y < back_.height(); ++y) {
+            const int sy = int((long long)y * shot.height() / back_.height());
+            for (int x = 0; x < back_.width(); ++x)
+                back_.set(x, y, shot.at(int((long long)x * shot.width() / back_.width()), sy));
+        }
+    }
+
     static void onRelease(void* data, wl_buffer*) { static_cast<Front*>(data)->held = false; }
     static constexpr wl_buffer_listener bufferListener = {onRelease};
 
@@ -395,6 +459,7 @@ private:
     Connection& connection_;
     SaverInput& input_;
     std::function<bool()> cursorHidden_;
+    bool portal_;
     InputQueue queue_;
     FramePacer pacer_;
     std::vector<Output*> outputs_;  // those with a surface, in the order of screens_
@@ -415,8 +480,8 @@ private:
 }  // namespace
 
 std::unique_ptr<SaverWindow> createSaverWindowOn(Connection& connection, SaverInput& input,
-                                                 std::function<bool()> cursorHidden) {
-    return std::make_unique<WaylandSaverWindow>(connection, input, std::move(cursorHidden));
+                                                 std::function<bool()> cursorHidden, bool portal) {
+    return std::make_unique<WaylandSaverWindow>(connection, input, std::move(cursorHidden), portal);
 }
 
 }  // namespace cindrel::wayland

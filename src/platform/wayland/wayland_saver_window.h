@@ -1,5 +1,6 @@
 #pragma once
-// The saver window on a Wayland compositor with layer-shell and screencopy.
+// The saver window on a Wayland compositor with layer-shell and screencopy,
+// or, on the portal path, with fullscreen windows and the desktop portal.
 //
 // Implements:
 // - coverScreen: one overlay layer surface per output, anchored to all four
@@ -22,7 +23,10 @@
 //   press, any button press and every pointer position (in the desktop's device
 //   pixels) queued, handed to the core only here; a termination signal, a
 //   surface the compositor closes or a broken connection end the run as a key does;
-// - the cursor: none over the surfaces while ShowCursor's count is below zero.
+// - the cursor: none over the surfaces while ShowCursor's count is below zero;
+// - the portal path (`portal`): one fullscreen xdg_toplevel per output instead
+//   of the layer surfaces, and the snapshot from the desktop portal's
+//   Screenshot (wayland_portal.h), taken before any window has a buffer.
 #include <functional>
 #include <memory>
 
@@ -33,6 +37,6 @@ namespace cindrel::wayland {
 class Connection;
 
 std::unique_ptr<SaverWindow> createSaverWindowOn(Connection& connection, SaverInput& input,
-                                                 std::function<bool()> cursorHidden);
+                                                 std::function<bool()> cursorHidden, bool portal);
 
 }  // namespace cindrel::wayland
