@@ -53,7 +53,7 @@ done
 pass "dpkg-deb -c lists the ${#expected[@]} installed files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in fonts-liberation libc6 libqt6widgets6 libxcb1 libxcb-shm0 libxcb-screensaver0; do
+for package in fonts-liberation qt6-wayland libc6 libqt6widgets6 libxcb1 libxcb-shm0 libxcb-screensaver0 libxcb-randr0 libwayland-client0; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 pass "Depends: $depends"

@@ -1,7 +1,8 @@
 # Shared by the shell tests (tests/x11, tests/qt, tests/wine): processes ended
 # by pid with bounded waits, an Xvfb of the test's own, and screen shots.
 # The sourcing library sets $work (a scratch folder), WIDTH and HEIGHT, and
-# defines fail; its cleanup calls end_all.
+# defines fail; its cleanup calls end_started, and remove_user when
+# $test_user is set.
 
 started=()     # pids to end when the test ends, in order
 xvfb_pid=""    # ended last, after everything that draws on it
@@ -48,6 +49,26 @@ wait_pid() {
         fi
         sleep 0.05
     done
+}
+
+# make_user: a throwaway user, for programs that refuse to do their work as
+# root; $test_user with its home in $test_home, removed when the test ends.
+test_user=""
+make_user() {
+    test_user=cindrel-test-$$
+    test_home=$work/home
+    chmod 711 "$work"
+    # useradd and userdel give up while another test holds the password file's lock: try again.
+    wait_for 100 useradd --create-home --home-dir "$test_home" --shell /bin/sh "$test_user" 2>/dev/null ||
+        fail "useradd $test_user"
+}
+
+# remove_user: ends the user's processes one by one, then removes the user.
+remove_user() {
+    local pid
+    for pid in $(pgrep -u "$test_user" || true); do end "$pid"; done
+    wait_for 100 userdel --force --remove "$test_user" 2>/dev/null || userdel --force "$test_user" || true
+    test_user=""
 }
 
 # -noreset: without it the server resets (and blanks its root) whenever its last client leaves.

@@ -21,26 +21,6 @@ trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-# make_user: a throwaway user, for programs that refuse to do their work as
-# root; $test_user with its home in $test_home, removed when the test ends.
-test_user=""
-make_user() {
-    test_user=cindrel-test-$$
-    test_home=$work/home
-    chmod 711 "$work"
-    # useradd and userdel give up while another test holds the password file's lock: try again.
-    wait_for 100 useradd --create-home --home-dir "$test_home" --shell /bin/sh "$test_user" 2>/dev/null ||
-        fail "useradd $test_user"
-}
-
-# remove_user: ends the user's processes one by one, then removes the user.
-remove_user() {
-    local pid
-    for pid in $(pgrep -u "$test_user" || true); do end "$pid"; done
-    wait_for 100 userdel --force --remove "$test_user" 2>/dev/null || userdel --force "$test_user" || true
-    test_user=""
-}
-
 # as_user COMMAND...: runs it as the throwaway user on this test's display.
 as_user() {
     runuser -u "$test_user" -- env -i DISPLAY="$DISPLAY" HOME="$test_home" PATH=/usr/bin:/bin "$@"
