@@ -12,8 +12,7 @@ instructions() {
 }
 for size in "640 480" "3840 2160"; do
   read -r width height <<<"$size"
-  set -- "$width" "$height"
-  low=$(instructions "$1" "$2" 2000)
-  high=$(instructions "$1" "$2" 12000)
-  echo "$1 x $2: $(( (high - low) / 10000 )) instructions per step"
+  low=$(instructions "$width" "$height" 2000)
+  high=$(instructions "$width" "$height" 12000)
+  echo "$width x $height: $(( (high - low) / 10000 )) instructions per step"
 done

@@ -4,6 +4,7 @@
 // is written once, in twips, and nowhere else.
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 namespace cindrel {
@@ -61,6 +62,10 @@ struct ControlEntry {
     int tabIndex = -1;             // -1: not a tab stop
     ButtonRole role = ButtonRole::None;
     int initialValue = 0;          // check boxes: 1 ticked
+    // The label whose text names a control without a caption of its own (a
+    // check box, the text box, a frame), for screen readers; the label is the
+    // one placed beside it, so the name is the text the user sees there.
+    std::string_view labelledBy = {};
 };
 
 struct FormTable {
@@ -76,9 +81,17 @@ struct FormTable {
     Colour fore;         // text printed on the form itself; its controls do not take it
     Font font;           // the form's default font
     std::string_view firstFocus;
+    // The button a close from the title bar or the window manager presses: the
+    // close means what that button does, whether or not a close box is drawn.
+    std::string_view closeButton;
     std::span<const ControlEntry> controls;  // a frame comes before the controls it holds
     bool minButton = false;
     bool maxButton = false;
 };
+
+// What a screen reader calls a control: its caption without the access-key
+// marks, or, for a text box (whose caption is its text) and for a control
+// without a caption, the text of the label that names it.
+std::string accessibleName(const FormTable& form, const ControlEntry& control);
 
 }  // namespace cindrel

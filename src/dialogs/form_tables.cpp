@@ -29,21 +29,24 @@ constexpr ControlEntry controls[] = {
      .caption = "Cindrel Screen Saver", .back = kGreen, .fore = kRed, .transparent = false, .hasFore = true,
      .font = {kFormFace, 13.5, true}, .border = true, .align = Align::Centre},
 
-    {.kind = Frame, .name = fraSensy, .left = 540, .top = 690, .width = 4830, .height = 540},
+    {.kind = Frame, .name = fraSensy, .left = 540, .top = 690, .width = 4830, .height = 540,
+     .labelledBy = lblSensy},
     {.kind = CheckBox, .name = chkSensy, .left = 105, .top = 210, .width = 225, .height = 210,
-     .container = fraSensy, .tabIndex = 0, .initialValue = 1},
+     .container = fraSensy, .tabIndex = 0, .initialValue = 1, .labelledBy = lblSensy},
     {.kind = Label, .name = lblSensy, .left = 420, .top = 210, .width = 4380, .height = 270,
      .caption = "SensyBall (Horizontal, vertical and diagonal movement)", .container = fraSensy},
 
-    {.kind = Frame, .name = fraCrazy, .left = 540, .top = 1260, .width = 4830, .height = 525},
+    {.kind = Frame, .name = fraCrazy, .left = 540, .top = 1260, .width = 4830, .height = 525,
+     .labelledBy = lblCrazy},
     {.kind = CheckBox, .name = chkCrazy, .left = 105, .top = 210, .width = 165, .height = 210,
-     .container = fraCrazy, .tabIndex = 1, .initialValue = 1},
+     .container = fraCrazy, .tabIndex = 1, .initialValue = 1, .labelledBy = lblCrazy},
     {.kind = Label, .name = lblCrazy, .left = 420, .top = 210, .width = 4380, .height = 270,
      .caption = "CrazyBall (Random movement you won't believe)", .container = fraCrazy},
 
-    {.kind = Frame, .name = frmSpeed, .left = 540, .top = 1845, .width = 2490, .height = 510},
+    {.kind = Frame, .name = frmSpeed, .left = 540, .top = 1845, .width = 2490, .height = 510,
+     .labelledBy = lblSpeed},
     {.kind = TextBox, .name = txtSpeed, .left = 105, .top = 165, .width = 405, .height = 285, .caption = "1",
-     .container = frmSpeed, .align = Align::Centre, .tabIndex = 5},
+     .container = frmSpeed, .align = Align::Centre, .tabIndex = 5, .labelledBy = lblSpeed},
     {.kind = Label, .name = lblSpeed, .left = 645, .top = 195, .width = 1695, .height = 285,
      .caption = "Speed (1 slow - 9 fast)", .container = frmSpeed},
 
@@ -53,7 +56,8 @@ constexpr ControlEntry controls[] = {
      .tabIndex = 3, .role = ButtonRole::Default},
 
     // Along the bottom: our credit line above the About button.
-    {.kind = Frame, .name = fraCredit, .left = 105, .top = 2595, .width = 5640, .height = 1095},
+    {.kind = Frame, .name = fraCredit, .left = 105, .top = 2595, .width = 5640, .height = 1095,
+     .labelledBy = lblCredit},
     {.kind = Label, .name = lblCredit, .left = 120, .top = 180, .width = 5400, .height = 255,
      .caption = "Cindrel Screen Saver, written by the Cindrel developers", .container = fraCredit,
      .align = Align::Centre},
@@ -74,6 +78,7 @@ const FormTable frmCindrelSetup = {
     .fore = kGrey,
     .font = kFormFont,
     .firstFocus = chkSensy,
+    .closeButton = cmdCancel,
     .controls = controls,
 };
 }  // namespace setup
@@ -128,6 +133,7 @@ const FormTable frmAbout = {
     .fore = kBlackText,
     .font = kFormFont,
     .firstFocus = cmdAboutOK,
+    .closeButton = cmdAboutOK,
     .controls = controls,
 };
 }  // namespace about
@@ -160,6 +166,7 @@ const FormTable frmTech = {
     .fore = kBlackText,
     .font = kFormFont,
     .firstFocus = cmdOk,
+    .closeButton = cmdOk,
     .controls = controls,
 };
 }  // namespace tech

@@ -14,6 +14,8 @@ namespace {
 
 using namespace setup;
 
+constexpr int kSpace = ' ';
+
 // Selects the whole text of a text box. The length is the text's size in
 // bytes, never fewer than its characters, and every backend clamps a
 // selection at the end of the text.
@@ -87,7 +89,10 @@ private:
     }
 
     void okKeyPress(int charCode) {
-        if (charCode == kEnter) return;  // Enter: the button's click does the work
+        // Enter: the button's click does the work. So does Space, with which a
+        // keyboard user presses the focused button: it must store what a click
+        // stores, not take the path below and lose the settings.
+        if (charCode == kEnter || charCode == kSpace) return;
         const SettingValue values[] = {
             {keys::kSecondaryCrazy, std::to_string(form_->value(chkCrazy))},
             {keys::kSecondarySensy, std::to_string(form_->value(chkSensy))},

@@ -43,9 +43,9 @@ TEST(InfoDialogs, AboutAndTechOpenFromTheSettingsDialogAndCloseWithTheirButtons)
         EXPECT_EQ(f.top(), 4462);   // (11520 - 2595) / 2
         EXPECT_EQ(p.cursorCount, 1);
         f.pressEscape();
-        f.pressCloseBox();  // it has none
         EXPECT_TRUE(f.isOpen());
-        f.click(tech::cmdOk);
+        // It draws no close box, but a window manager may offer one: it is OK.
+        f.pressCloseBox();
         EXPECT_FALSE(f.isOpen());
     });
     showSetupDialog(p);

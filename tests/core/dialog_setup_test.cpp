@@ -188,7 +188,16 @@ TEST(SetupDialog, WhatEachWayOutStores) {
         {"Enter in the speed box", [](MemoryForm& f) { f.pressEnter(); }, primary, true},
         {"Enter on a focused OK", [](MemoryForm& f) { focusOk(f), f.pressEnter(); }, primary, true},
         {"a letter on OK", [](MemoryForm& f) { focusOk(f), f.pressKey('x'); }, secondary, true},
-        {"space on OK", [](MemoryForm& f) { focusOk(f), f.pressKey(' '); }, secondary, true},
+        // Space presses the focused button: a click, not the key press's path.
+        {"Space on OK", [](MemoryForm& f) { focusOk(f), f.pressSpace(); }, primary, true},
+        {"Space's code on OK alone", [](MemoryForm& f) { focusOk(f), f.pressKey(' '); }, {}, false},
+        {"Space on a focused Cancel",
+         [](MemoryForm& f) {
+             while (f.focused() != cmdCancel) f.tab();
+             f.pressSpace();
+         },
+         {}, true},
+        {"the window manager's close", [](MemoryForm& f) { f.pressCloseBox(); }, {}, true},
         {"Esc's code on OK", [](MemoryForm& f) { focusOk(f), f.pressKey(27); }, secondary, true},
         {"Enter's code on OK alone", [](MemoryForm& f) { focusOk(f), f.pressKey(13); }, {}, false},
         {"Cancel clicked", [](MemoryForm& f) { f.click(cmdCancel); }, {}, true},

@@ -60,5 +60,67 @@ TEST(FormTables, NamesContainersTabStopsAndRolesAreConsistent) {
     }
 }
 
+// A screen reader names each control from the tables: every control the
+// focus can reach has a name, and an uncaptioned one takes the text of the
+// label that stands beside it, in its own frame, on its line.
+TEST(FormTables, EveryFocusableControlHasTheNameItsLabelShows) {
+    for (const FormTable* form : kForms) {
+        SCOPED_TRACE(std::string(form->name));
+        for (const ControlEntry& c : form->controls) {
+            SCOPED_TRACE(std::string(c.name));
+            if (c.tabIndex >= 0) {
+                EXPECT_FALSE(accessibleName(*form, c).empty());
+            }
+            const bool uncaptioned = c.caption.empty() || c.kind == ControlKind::TextBox;
+            EXPECT_EQ(!c.labelledBy.empty(), uncaptioned && c.kind != ControlKind::Label);
+            if (c.labelledBy.empty()) continue;
+            const ControlEntry* label = find(*form, c.labelledBy);
+            ASSERT_NE(label, nullptr);
+            EXPECT_EQ(label->kind, ControlKind::Label);
+            EXPECT_EQ(accessibleName(*form, c), label->caption);
+            if (c.kind == ControlKind::Frame) {
+                EXPECT_EQ(label->container, c.name) << "a frame is named by a label inside it";
+            } else {
+                EXPECT_EQ(label->container, c.container);
+                EXPECT_GE(label->left, c.left + c.width) << "the label stands to its right";
+                EXPECT_LT(label->top, c.top + c.height) << "on its line";
+                EXPECT_GT(label->top + label->height, c.top) << "on its line";
+            }
+        }
+        // The title bar's close presses one of the form's buttons.
+        const ControlEntry* close = find(*form, form->closeButton);
+        ASSERT_NE(close, nullptr);
+        EXPECT_EQ(close->kind, ControlKind::Button);
+    }
+    const struct {
+        const FormTable* form;
+        std::string_view control;
+        std::string_view name;
+    } names[] = {
+        {&setup::frmCindrelSetup, setup::chkSensy, "SensyBall (Horizontal, vertical and diagonal movement)"},
+        {&setup::frmCindrelSetup, setup::chkCrazy, "CrazyBall (Random movement you won't believe)"},
+        {&setup::frmCindrelSetup, setup::txtSpeed, "Speed (1 slow - 9 fast)"},
+        {&setup::frmCindrelSetup, setup::cmdCancel, "Cancel"},
+        {&about::frmAbout, about::cmdTech, "TechTalk"},
+    };
+    for (const auto& n : names) EXPECT_EQ(accessibleName(*n.form, *find(*n.form, n.control)), n.name);
+    EXPECT_EQ(setup::frmCindrelSetup.closeButton, setup::cmdCancel);
+}
+
+TEST(FormTables, AccessibleNamesDropAccessKeyMarks) {
+    constexpr ControlEntry controls[] = {
+        {.kind = ControlKind::Button, .name = "a", .left = 0, .top = 0, .width = 1, .height = 1,
+         .caption = "Save && &Quit"},
+        {.kind = ControlKind::Button, .name = "b", .left = 0, .top = 0, .width = 1, .height = 1, .caption = "Tail&"},
+        {.kind = ControlKind::TextBox, .name = "c", .left = 0, .top = 0, .width = 1, .height = 1, .caption = "typed"},
+    };
+    const FormTable form{.name = "f", .caption = "", .border = FormBorder::FixedSingle, .controlBox = false,
+                         .showInTaskbar = false, .width = 1, .height = 1, .back = 0, .fore = 0, .font = {},
+                         .firstFocus = "a", .closeButton = "a", .controls = controls};
+    EXPECT_EQ(accessibleName(form, controls[0]), "Save & Quit");
+    EXPECT_EQ(accessibleName(form, controls[1]), "Tail&");
+    EXPECT_EQ(accessibleName(form, controls[2]), "") << "a text box's caption is its text, not its name";
+}
+
 }  // namespace
 }  // namespace cindrel

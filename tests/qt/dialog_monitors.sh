@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # cindrel /c on an Xvfb screen split into two RandR monitors (Qt sees two
 # screens): the settings dialog is centred on the primary monitor, in the
 # desktop's coordinates, whichever side the primary is on and whatever the
@@ -34,7 +35,7 @@ for case in "${cases[@]}"; do
     wait_for 200 shown "Cindrel Setup" || fail "no settings dialog with $left, $right: $(cat "$work/cindrel.log")"
     read -r x y gw gh <<<"$(geometry "Cindrel Setup")"
     [[ "$gw $gh" == "$w $h" ]] || fail "$left, $right at $dpi DPI: the dialog measures ${gw}x$gh, not ${w}x$h"
-    near "$x" $((ax + (aw - w) / 2)) && near "$y" $((ay + (ah - h) / 2)) ||
+    { near "$x" $((ax + (aw - w) / 2)) && near "$y" $((ay + (ah - h) / 2)); } ||
         fail "$left, $right at $dpi DPI: the dialog is at $x,$y, not centred on $area"
     (( x >= ax && x + gw <= ax + aw && y >= ay && y + gh <= ay + ah )) ||
         fail "$left, $right: the dialog at $x,$y leaves the primary monitor"

@@ -345,20 +345,24 @@ TEST_F(SetupOnQt, AClickIntoTheSpeedBoxSelectsItsTextSoADigitReplacesIt) {
     EXPECT_EQ(ini("vbCheck"), "[Startup]\nColorA=1\nColorB=1\nColorE=5x");
 }
 
-TEST_F(SetupOnQt, WaysOutThatStoreOnlyTheSecondaryPairOrNothing) {
+// Keys on the focused control, and the window manager's close: what each stores.
+TEST_F(SetupOnQt, WhatKeysOnTheButtonsAndTheWindowManagersCloseStore) {
+    enum class Then { Nothing, Escape, WindowManagerClose };
     const struct {
         const char* name;
         int tabsFromChkSensy;
         QString keys;  // typed on the control reached
-        bool escape;
+        Then then;
         const char* vbCheck;
         const char* cindrel;
     } cases[] = {
-        {"a letter on OK", 3, "x", false, "(none)", "[Startup]\nCrazy=1\nSensy=1"},
-        {"space on OK", 3, " ", false, "(none)", "[Startup]\nCrazy=1\nSensy=1"},
-        {"Esc on OK", 3, "", true, "(none)", "(none)"},
-        {"Esc in the speed box", 5, "4", true, "(none)", "(none)"},
-        {"space on Cancel", 2, " ", false, "(none)", "(none)"},
+        {"a letter on OK", 3, "x", Then::Nothing, "(none)", "[Startup]\nCrazy=1\nSensy=1"},
+        // Space presses the focused button: OK's click, not its key press.
+        {"space on OK", 3, " ", Then::Nothing, "[Startup]\nColorA=1\nColorB=1\nColorE=1", "(none)"},
+        {"Esc on OK", 3, "", Then::Escape, "(none)", "(none)"},
+        {"Esc in the speed box", 5, "4", Then::Escape, "(none)", "(none)"},
+        {"space on Cancel", 2, " ", Then::Nothing, "(none)", "(none)"},
+        {"the window manager's close, after a speed", 5, "4", Then::WindowManagerClose, "(none)", "(none)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,7 +372,8 @@ TEST_F(SetupOnQt, WaysOutThatStoreOnlyTheSecondaryPairOrNothing) {
         when("frmCindrelSetup", [&](QWidget& form) {
             for (int i = 0; i < c.tabsFromChkSensy; ++i) press(form, Qt::Key_Tab);
             if (!c.keys.isEmpty()) type(form, c.keys);
-            if (c.escape) press(form, Qt::Key_Escape);
+            if (c.then == Then::Escape) press(form, Qt::Key_Escape);
+            if (c.then == Then::WindowManagerClose) form.close();  // its Cancel
             closed = !form.isVisible();
             if (!closed) static_cast<QDialog&>(form).done(0);
         });
@@ -401,7 +406,7 @@ TEST_F(SetupOnQt, ClearingBothBoxesWarnsAndDisablesOk) {
     EXPECT_EQ(ini("vbCheck"), "(none)");
 }
 
-TEST_F(SetupOnQt, AboutAndTechnicalInformationOpenAndCloseOnlyAsTheirButtonsSay) {
+TEST_F(SetupOnQt, AboutAndTechnicalInformationCloseAsTheirButtonsSay) {
     QStringList seen;
     when("frmCindrelSetup", [&](QWidget& form) {
         when("frmAbout", [&](QWidget& about) {
@@ -412,19 +417,22 @@ TEST_F(SetupOnQt, AboutAndTechnicalInformationOpenAndCloseOnlyAsTheirButtonsSay)
             when("frmTech", [&](QWidget& tech) {
                 seen << "tech:" + focused();
                 press(tech, Qt::Key_Escape);
-                tech.close();  // no control box: the window manager's close does nothing
                 seen << (tech.isVisible() ? "tech stays" : "tech closed");
-                press(tech, Qt::Key_Return);  // its focused OK
+                // No control box, but the window manager may offer a close: its OK.
+                tech.close();
+                seen << (tech.isVisible() ? "tech stays" : "tech closed");
             });
             press(about, Qt::Key_Return);  // TechTalk
             seen << (about.isVisible() ? "about stays" : "about closed");
-            about.close();  // its close box
+            about.close();  // its close box: its OK
+            seen << (about.isVisible() ? "about stays" : "about closed");
         });
         QTest::mouseClick(&control(form, "cmdAbout"), Qt::LeftButton);
         press(form, Qt::Key_Escape);
     });
     run();
-    EXPECT_EQ(seen, (QStringList{"about:cmdAboutOK", "cmdTech", "tech:cmdOk", "tech stays", "about stays"}));
+    EXPECT_EQ(seen, (QStringList{"about:cmdAboutOK", "cmdTech", "tech:cmdOk", "tech stays", "tech closed",
+                                 "about stays", "about closed"}));
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);  // the cursor shows
     EXPECT_EQ(ini("vbCheck"), "(none)");
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -147,6 +149,78 @@ TEST_F(SettingsStoreTest, AllValuesOfAPutLandInOneNewFile) {
     const SettingValue values[] = {{"ColorA", "0"}, {"ColorB", "1"}, {"ColorE", "7"}};
     ASSERT_TRUE(store.put("vbCheck", "Startup", values).saved);
     EXPECT_EQ(contents(file), "[Startup]\nColorA=0\nColorB=1\nColorE=7\n");
+}
+
+// What a put does to the folder, seen by inotify as it happens: each time a
+// name was put in place, "renamed NAME" for a file renamed into the folder
+// (IN_MOVED_TO) and "created NAME" for one made or linked there (IN_CREATE; Qt
+// links its unnamed temporary file into place when there is no file yet).
+class FolderWatch {
+public:
+    explicit FolderWatch(const std::string& folder) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (fd_ >= 0 && inotify_add_watch(fd_, folder.c_str(), IN_MOVED_TO | IN_CREATE) < 0) {
+            close(fd_);
+            fd_ = -1;
+        }
+    }
+    ~FolderWatch() {
+        if (fd_ >= 0) close(fd_);
+    }
+    FolderWatch(const FolderWatch&) = delete;
+    FolderWatch& operator=(const FolderWatch&) = delete;
+    bool watching() const { return fd_ >= 0; }
+    // The events for `name` queued so far: the kernel queues them as the calls
+    // are made, so once put() has returned all of its own are there.
+    std::vector<std::string> placed(const std::string& name) {
+        std::vector<std::string> seen;
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+            for (const char* p = buffer; p < buffer + n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(p);
+                if (event->len > 0 && event->name == name)
+                    seen.push_back(((event->mask & IN_MOVED_TO) ? "renamed " : "created ") + name);
+                p += sizeof(inotify_event) + event->len;
+            }
+        }
+        return seen;
+    }
+
+private:
+    int fd_;
+};
+
+// One put puts one new file in place, whatever the number of values: a store
+// that saved after each value would do so once per value, and a kill between
+// two of those would leave some values old and some new. Over an old file the
+// new one is renamed over it, so no moment shows a half-written file.
+TEST_F(SettingsStoreTest, OnePutPutsOneNewFileInPlace) {
+    const std::string folder = path("xdg/cindrel");
+    const SettingValue one[] = {{"ColorE", "4"}};
+    const SettingValue three[] = {{"ColorA", "0"}, {"ColorB", "1"}, {"ColorE", "7"}};
+    const struct {
+        const char* name;
+        bool fileThere;
+        std::span<const SettingValue> values;
+    } cases[] = {
+        {"no file yet, one value", false, one},
+        {"no file yet, three values", false, three},
+        {"over a file, one value", true, one},
+        {"over a file, three values", true, three},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_EQ(system(("rm -rf '" + path("xdg") + "' && mkdir -p '" + folder + "'").c_str()), 0);
+        if (c.fileThere) std::ofstream(folder + "/vbCheck.ini") << "[Startup]\nColorE=3\n";
+        FolderWatch watch(folder);
+        ASSERT_TRUE(watch.watching());
+        const SaveResult result = store.put("vbCheck", "Startup", c.values);
+        ASSERT_TRUE(result.saved) << result.why;
+        const std::vector<std::string> placed = watch.placed("vbCheck.ini");
+        EXPECT_EQ(placed.size(), 1u) << testing::PrintToString(placed);
+        if (c.fileThere) {
+            EXPECT_EQ(placed.back(), "renamed vbCheck.ini");
+        }
+    }
 }
 
 // A path that is not a regular file is never opened: a FIFO would block the

@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # cindrel /c on Xvfb, driven by real keys from xdotool: the settings dialog
 # centred at the size of its table, Tab order and typing, Enter for OK, a
-# letter on OK, Esc for Cancel, the About access key, and the two information
-# dialogs that Esc leaves open. The INI files are checked afterwards.
+# letter on OK, Space on OK and on Cancel, Esc for Cancel, the About access
+# key, and the two information dialogs that Esc leaves open. The INI files are
+# checked afterwards.
 source "$(dirname "$0")/../x11/lib.sh" "$@"
 
 start_xvfb
 # Keep the pointer off the dialogs: keys must reach them by the input focus alone.
 xdotool mousemove 1 1
 
-ini() { cat "$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null | tr '\n' ' ' || true; }
+ini() { tr '\n' ' ' <"$XDG_CONFIG_HOME/cindrel/$1.ini" 2>/dev/null || true; }
 fresh_store() { rm -rf "$XDG_CONFIG_HOME/cindrel"; }
 
 # At 96 DPI: 5910 x 3765 twips is 394 x 251 pixels, centred on 1024 x 768
@@ -39,6 +41,27 @@ wait_exit 5
 [[ $(ini Cindrel) == "[Startup] Crazy=1 Sensy=1 " ]] || fail "a letter on OK stored: $(ini Cindrel)"
 [[ $(ini vbCheck) == "" ]] || fail "a letter on OK also stored: $(ini vbCheck)"
 pass "a letter on OK stores only Crazy and Sensy"
+
+# Space presses the focused button: on OK the settings are stored, as by a
+# click, and not the secondary pair; on Cancel nothing is.
+fresh_store
+start_cindrel /c
+expect_window "Cindrel Setup"
+xdotool key space Tab Tab Tab Tab Tab   # SensyBall off; to the speed box
+xdotool type 6
+xdotool key shift+Tab shift+Tab space  # back over About to OK
+wait_exit 5
+[[ $status == 0 ]] || fail "after Space on OK: status $status"
+[[ $(ini vbCheck) == "[Startup] ColorA=0 ColorB=1 ColorE=6 " ]] || fail "Space on OK stored: $(ini vbCheck)"
+[[ $(ini Cindrel) == "" ]] || fail "Space on OK also stored: $(ini Cindrel)"
+fresh_store
+start_cindrel /c
+expect_window "Cindrel Setup"
+xdotool key space Tab Tab space   # SensyBall off; Space on Cancel
+wait_exit 5
+[[ $status == 0 ]] || fail "after Space on Cancel: status $status"
+[[ -z $(ini vbCheck)$(ini Cindrel) ]] || fail "Space on Cancel stored: $(ini vbCheck) $(ini Cindrel)"
+pass "Space on OK stores ColorA=0 ColorB=1 ColorE=6 and nothing else; Space on Cancel stores nothing"
 
 fresh_store
 start_cindrel /c

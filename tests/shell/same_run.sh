@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154  # $work and $RENDER come from the sourcing test
 # Shared by the tests that compare a real program's run with cindrel-render's
 # (tests/x11/same_run.sh, tests/wine/same_run.sh). The sourcing test sets
 # $work, $RENDER and $work/picture.png (what the screen shows), and defines

@@ -31,6 +31,6 @@ for ((try = 0; try < 5; try++)); do
     [[ $status == running ]] || break
 done
 [[ $status == 0 ]] || fail "after Enter: status $status: $(cat "$work/cindrel.log")"
-grep -q 'ColorA=1' "$work/config/cindrel/vbCheck.ini" 2>/dev/null ||
-    fail "Enter stored nothing: $(cat "$work/config/cindrel/vbCheck.ini" 2>&1)"
+grep -q 'ColorA=1' "$test_home/.config/cindrel/vbCheck.ini" 2>/dev/null ||
+    fail "Enter stored nothing: $(cat "$test_home/.config/cindrel/vbCheck.ini" 2>&1)"
 pass "Enter presses OK and stores the settings"

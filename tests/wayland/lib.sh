@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck source-path=SCRIPTDIR
 # Shared by the Wayland end-to-end tests. Each test gets a headless sway of its
 # own, run as a throwaway user with a private XDG_RUNTIME_DIR, a known picture
 # as the desktop's background, its own settings folder, and everything it
@@ -11,6 +13,7 @@ WIDTH=${WIDTH:-640} HEIGHT=${HEIGHT:-480}
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cindrel-wayland.XXXXXX")
 source "$(dirname "${BASH_SOURCE[0]}")/../shell/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/users.sh"
 
 cleanup() {
     exec 7>&- 2>/dev/null || true
@@ -26,22 +29,10 @@ fail() {
     exit 1
 }
 
-unset DISPLAY WAYLAND_DISPLAY QT_QPA_PLATFORM XAUTHORITY
-runtime=$work/runtime
-wayland_display=""
-sway_socket=""
-
-# as_user [NAME=VALUE...] COMMAND...: runs it as the throwaway user in the
-# compositor's session, nothing else inherited but a sanitizer build's options.
-as_user() {
-    local sanitizers=() name
-    for name in ASAN_OPTIONS LSAN_OPTIONS UBSAN_OPTIONS; do
-        [[ -z ${!name:-} ]] || sanitizers+=("$name=${!name}")
-    done
-    runuser -u "$test_user" -- env -i HOME="$test_home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" \
-        WAYLAND_DISPLAY="$wayland_display" SWAYSOCK="$sway_socket" XDG_CONFIG_HOME="$work/config" \
-        "${sanitizers[@]}" "$@"
-}
+# The compositor's session, which as_user (users.sh) hands the throwaway user's
+# programs once start_sway has found it; nothing else is inherited.
+unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM XAUTHORITY
+runtime=""  # the user's XDG_RUNTIME_DIR, made by make_user
 
 # The desktop picture: a gradient with a white block, so a smear or an ash dot
 # shows anywhere; kept in $work/picture.png (what the screen shows).
@@ -55,9 +46,8 @@ make_picture() {
 # picture; more lines for its configuration (`xwayland enable` to have Xwayland).
 start_sway() {
     make_user
+    runtime=$test_home/runtime
     make_picture
-    mkdir -m 700 "$runtime" && chown "$test_user" "$runtime"
-    mkdir -p "$work/config/cindrel" && chown -R "$test_user" "$work/config"
     {
         printf '%s\n' "$@"
         printf '%s\n' "$@" | grep -q '^xwayland' || echo "xwayland disable"
@@ -69,10 +59,12 @@ start_sway() {
         sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
     started+=($!)
     wait_for 200 compgen -G "$runtime/sway-ipc.*.sock" >/dev/null || fail "sway did not start"
-    sway_socket=$(compgen -G "$runtime/sway-ipc.*.sock" | head -1)
+    # shellcheck disable=SC2034  # for as_user (users.sh)
+    SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*.sock" | head -1)
     local socket
     socket=$(compgen -G "$runtime/wayland-*" | grep -v '\.lock$' | head -1)
-    wayland_display=${socket##*/}
+    # shellcheck disable=SC2034  # for as_user (users.sh)
+    WAYLAND_DISPLAY=${socket##*/}
     wait_for 200 shows_picture || fail "the output does not show the picture"
     shot "$work/before.rgb"
 }
@@ -94,8 +86,7 @@ screen_restored() { shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$work/before
 
 # settings KEY=VALUE...: the saver's stored settings.
 settings() {
-    { echo "[Startup]"; printf '%s\n' "$@"; } >"$work/config/cindrel/vbCheck.ini"
-    chmod 644 "$work/config/cindrel/vbCheck.ini"
+    { echo "[Startup]"; printf '%s\n' "$@"; } | put_as_user "$test_home/.config/cindrel/vbCheck.ini" 644
 }
 
 # start_cindrel [NAME=VALUE...] ARGS...: the program as the user; runuser's pid

@@ -6,7 +6,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 start_sway
 as_user swaymsg create_output >/dev/null
-as_user swaymsg output HEADLESS-2 resolution ${WIDTH}x${HEIGHT} position $WIDTH 0 scale 2 \
+as_user swaymsg output HEADLESS-2 resolution "${WIDTH}x${HEIGHT}" position "$WIDTH" 0 scale 2 \
     bg "$work/picture.png" fill >/dev/null
 output_shows_picture() { shot "$work/$1.rgb" "$1" && cmp -s "$work/$1.rgb" "$work/picture.rgb"; }
 wait_for 200 output_shows_picture HEADLESS-2 || fail "HEADLESS-2 does not show the picture"
@@ -37,5 +37,5 @@ key
 wait_exit 10
 [[ $status == 0 ]] || fail "a key: status $status"
 restored() { shot "$work/now-$1.rgb" "HEADLESS-$1" && cmp -s "$work/now-$1.rgb" "$work/before-$1.rgb"; }
-wait_for 100 restored 1 && wait_for 100 restored 2 || fail "the outputs are not as before"
+{ wait_for 100 restored 1 && wait_for 100 restored 2; } || fail "the outputs are not as before"
 pass "a key ends it; both outputs as before"

@@ -8,7 +8,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 start_sway
 start_pointer
-pointer at 200 300 $WIDTH $HEIGHT
+pointer at 200 300 "$WIDTH" "$HEIGHT"
 settings ColorA=1 ColorB=0 ColorE=9
 
 # The pointer's cursor: this compositor draws it into the output, and so into

@@ -71,7 +71,7 @@ for case in "${cases[@]}"; do
     read -r _ cw ch < <(head -1 "$work/shown.txt")
     read -r px py pw ph <<<"$primary"
     read -r _ wx wy ww wh < <(grep '^window ' "$work/place.txt")
-    near "$wx" $((px + (pw - cw) / 2)) && near "$wy" $((py + (ph - ch) / 2)) ||
+    { near "$wx" $((px + (pw - cw) / 2)) && near "$wy" $((py + (ph - ch) / 2)); } ||
         fail "$left, $right at $dpi DPI: the window is at $wx,$wy (inner ${cw}x$ch), not centred on $primary"
     (( wx >= px && wy >= py && wx + ww <= px + pw && wy + wh <= py + ph )) ||
         fail "$left, $right: the window $wx,$wy ${ww}x$wh leaves the primary monitor"

@@ -16,6 +16,7 @@ win reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/n
     fail "could not leave windows unmanaged"
 # The registry reaches the disk when the wineserver ends.
 timeout 20 wineserver -k || true
+# shellcheck disable=SC2016  # expanded afresh on each try, by eval
 wait_for 200 eval '! running "$wineserver_pid"' || fail "the wineserver did not end"
 wait "$wineserver_pid" || true
 wineserver_pid=""

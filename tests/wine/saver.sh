@@ -53,6 +53,7 @@ expect_active 1 "after the run"
 wait_for 100 same_as "$work/picture.rgb" ||
     fail "after the run the screen differs from before in $(differing "$work/picture.rgb" "$work/now.rgb") pixels"
 [[ $("$PROBE_X11" cursor || true) == "cursor visible" ]] || fail "after the run: $("$PROBE_X11" cursor)"
+# shellcheck disable=SC2016  # expanded afresh on each try, by eval
 wait_for 100 eval '[[ $("$PROBE_X11" grab) == "keyboard free, pointer free" ]]' ||
     fail "after the run: $("$PROBE_X11" grab)"
 pass "a key ends it, activation on after it, the screen as before, the cursor back, nothing grabbed"

@@ -27,6 +27,7 @@ xdotool key Return
 wait_window "Cindrel Setup" 2
 pass "a refused write brings a message over the dialog"
 xdotool key Return
+# shellcheck disable=SC2016  # expanded afresh on each try, by eval
 wait_for 400 eval '(($(windows "Cindrel Setup") == 1))' || fail "the message did not close, or the dialog did"
 wait_window "Cindrel Setup"
 xdotool key Escape

@@ -2,9 +2,11 @@
 # /c: the settings dialog "Cindrel Setup" opens with the focus on the SensyBall
 # box. A speed typed into the speed box (five Tabs away) and Enter store
 # "ColorE" exactly as typed; clearing both boxes warns; Cancel (Esc) stores
-# nothing; a letter typed on OK stores the secondary pair only. About opens
-# "About Cindrel", TechTalk "Technical Information": there Esc does nothing,
-# Enter presses the focused button, and only About's close box (Alt+F4) closes.
+# nothing; a letter typed on OK stores the secondary pair only; Space on a
+# focused OK is its click and stores the settings, on a focused Cancel it
+# stores nothing; Alt+F4 (the system's close) cancels. About opens "About
+# Cindrel", TechTalk "Technical Information": there Esc does nothing, Enter
+# presses the focused button, and Alt+F4 does what each form's OK does.
 # Screen-saver activation stays as found.
 source "$(dirname "$0")/lib.sh" "$@"
 start_session
@@ -39,6 +41,7 @@ xdotool key Tab space
 wait_window "Cindrel Setup" 2
 pass "clearing both boxes shows the warning"
 xdotool key Return
+# shellcheck disable=SC2016  # expanded afresh on each try, by eval
 wait_for 400 eval '(($(windows "Cindrel Setup") == 1))' || fail "the warning did not close"
 xdotool key Escape
 expect_closed 0 "Esc after the warning"
@@ -56,18 +59,48 @@ expect_closed 1 "a letter on OK"
 [[ $(setting vbCheck ColorA) == missing ]] || fail "the letter stored the primary settings"
 pass "a letter typed on OK stores Sensy=0, Crazy=1 and nothing else"
 
+# Space on the focused OK presses it: the settings are stored, as by a click.
+open_setup 1
+xdotool key space
+xdotool key Tab Tab Tab Tab Tab
+xdotool type 6
+xdotool key shift+Tab shift+Tab space
+expect_closed 1 "Space on OK"
+[[ $(setting vbCheck ColorA) == 0 && $(setting vbCheck ColorB) == 1 && $(setting vbCheck ColorE) == 6 ]] ||
+    fail "Space on OK stored ColorA=$(setting vbCheck ColorA) ColorB=$(setting vbCheck ColorB) ColorE=$(setting vbCheck ColorE)"
+[[ $(setting Cindrel Crazy) == missing ]] || fail "Space on OK stored the secondary settings"
+pass "Space on a focused OK stores ColorA=0 ColorB=1 ColorE=6, and not the secondary pair"
+
+# Space on the focused Cancel, and the system's close (Alt+F4), store nothing.
+for leave in "Tab Tab space" "alt+F4"; do
+    open_setup 1
+    xdotool key space
+    read -ra keys <<<"$leave"
+    xdotool key "${keys[@]}"
+    expect_closed 1 "$leave after a change"
+    [[ $(setting vbCheck ColorA) == missing && $(setting Cindrel Sensy) == missing ]] ||
+        fail "$leave stored ColorA=$(setting vbCheck ColorA) Sensy=$(setting Cindrel Sensy)"
+done
+pass "Space on a focused Cancel and Alt+F4 close the dialog and store nothing"
+
 open_setup 0
 xdotool key alt+a
 wait_window "About Cindrel"
 xdotool key Tab Return
 wait_window "Technical Information"
 xdotool key Escape
-xdotool key alt+F4
 sleep 0.5
-shown "Technical Information" || fail "Esc or Alt+F4 closed the Technical Information dialog"
+shown "Technical Information" || fail "Esc closed the Technical Information dialog"
 xdotool key Return
 wait_for 400 gone "Technical Information" || fail "Enter did not close the Technical Information dialog"
 shown "About Cindrel" || fail "the About dialog closed with the Technical Information one"
+# Without a close box it still has the system's close, which does what its OK does.
+wait_window "About Cindrel"
+xdotool key Return   # TechTalk keeps the focus
+wait_window "Technical Information"
+xdotool key alt+F4
+wait_for 400 gone "Technical Information" || fail "Alt+F4 did not close the Technical Information dialog"
+shown "About Cindrel" || fail "the About dialog closed with the Technical Information one, by Alt+F4"
 xdotool key Escape
 sleep 0.5
 shown "About Cindrel" || fail "Esc closed the About dialog"
@@ -77,7 +110,7 @@ wait_for 400 gone "About Cindrel" || fail "Alt+F4 did not close the About dialog
 xdotool key Escape
 expect_closed 0 "Esc after About"
 [[ $(setting vbCheck ColorA) == missing ]] || fail "the About round stored settings"
-pass "About, TechTalk, Esc ignored in both, Enter on the focused button, Alt+F4 only where there is a close box"
+pass "About, TechTalk, Esc ignored in both, Enter on the focused button, Alt+F4 closes each as its OK does"
 
 # Tab order round the dialog; a speed above 9 falls back to 1 while typing;
 # Enter on OK stores, as OK's own click.
@@ -118,7 +151,8 @@ caller=$(head -1 "$work/caller.out" | tr -d '\r')
 owner_state() { win "$FORM_PROBE" owner "Cindrel Setup" "$caller" | tr -d '\r'; }
 for switch in "/c:$caller" "/c $caller" "/C:$caller"; do
     clear_settings
-    start_scr $switch  # "/c HWND" as two words, as Windows writes it
+    # shellcheck disable=SC2086  # "/c HWND" as two words, as Windows writes it
+    start_scr $switch
     wait_window "Cindrel Setup"
     [[ $(owner_state) == "disabled owns" ]] || fail "$switch: the caller is \"$(owner_state)\""
     xdotool key alt+a
@@ -166,7 +200,7 @@ for dpi in 96 144; do
     "$LAYOUT" frmCindrelSetup "$dpi" >"$work/expected.txt"
     diff "$work/expected.txt" "$work/shown.txt" >"$work/layout.diff" ||
         fail "at $dpi DPI the setup dialog's layout differs (expected, shown): $(cat "$work/layout.diff")"
-    title[$dpi]=$(title_height)
+    title[dpi]=$(title_height)
 done
 [[ $(head -1 "$work/shown.txt") == "client 591 377" ]] || fail "at 144 DPI: $(head -1 "$work/shown.txt")"
 (( title[96] >= 8 && title[144] * 10 >= title[96] * 14 )) ||

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # A hostile day: kills at every stage, overlapping runs, another client holding
 # the input, Qt's own options on the command line. After each case nothing may
 # be left behind: the X server's screen saver starts again after idle (no
@@ -70,20 +71,21 @@ two_runs() {
     wait_for 100 saver_up || problem "no first saver up"
     launch second /s
     exits second 2 0 || end "${pid[second]}"
-    running "${pid[first]}" && saver_up || problem "the first saver is no longer up"
+    { running "${pid[first]}" && saver_up; } || problem "the first saver is no longer up"
     xdotool key a
     exits first 3 0
 }
 
 # Started in the same instant: exactly one shows, the other ends at once.
+one_up_one_gone() {
+    local ended=0 name
+    for name in one other; do running "${pid[$name]}" || ended=$((ended + 1)); done
+    ((ended == 1)) && saver_up
+}
 two_runs_together() {
     launch one /s
     launch other /s
-    wait_for 100 saver_up || problem "no saver up"
-    sleep 1
-    local ended=0 name
-    for name in one other; do running "${pid[$name]}" || ended=$((ended + 1)); done
-    ((ended == 1)) || problem "$ended of the two ended"
+    wait_for 100 one_up_one_gone || problem "not one saver up and the other ended: $(grabs)"
     xdotool key a
     exits one 3 0
     exits other 3 0
@@ -153,17 +155,18 @@ input_held_briefly() {
 }
 
 # cindrel /s & sleep 1; cindrel /s & sleep 3; kill %1; xdotool type hello: no
-# saver is left covering the screen, so the keys go to the application, as typed.
+# saver is left covering the screen, so the keys go to the application, as
+# typed. Here each step waits for the state the sleeps gave time for: the first
+# saver up, the second ended at once (the first holds the claim).
 second_saver_then_kill_first() {
     keys_behind 8
     launch first /s
-    sleep 1
+    wait_for 100 saver_up || problem "no first saver up"
     launch second /s
-    sleep 3
+    exits second 3 0 || end "${pid[second]}"
     kill -TERM "${pid[first]}"
     exits first 3 0
     (($(windows Cindrel) == 0)) || problem "a saver still covers the screen after the first was killed"
-    exits second 1 0 || end "${pid[second]}"
     xdotool type hello
     [[ $(keys_received) == 5 ]] || problem "the application behind got $(cat "$work/keys")"
 }

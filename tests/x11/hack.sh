@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # Hack mode, with a window of the test's own in the daemon's place. The preview
 # path draws only inside its window, the full-screen picture left on it scaled
 # down, and what another window uncovers is drawn again; a window without a
@@ -164,8 +165,9 @@ changed_box() {
         awk -F'[x+]' '{ print $3, $4, $3 + $1 - 1, $4 + $2 - 1 }'
 }
 # At least a ball's worth: the picture alone differs nowhere. $t0: when the shot began.
+t0=""
 ball_shown() {
-    t0=$(date +%s%N)
+    clock_us t0
     shot "$work/one.rgb" && read -r x0 y0 x1 y1 < <(changed_box "$work/one.rgb") &&
         ((x1 - x0 >= 10 && y1 - y0 >= 10 && x1 - x0 < host[2] - 1))
 }
@@ -173,15 +175,24 @@ drawn_since "$work/host.rgb"
 wait_for 200 ball_shown || fail "no ball drawn with the options: $(cat "$work/cindrel.log")"
 ((x0 < 40 || y0 < 40 || x1 > host[2] - 40 || y1 > host[3] - 40)) ||
     fail "the first ball ($x0,$y0 to $x1,$y1) is not at an edge: not a straight pass"
-sleep 0.5
-shot "$work/two.rgb"
-elapsed_ms=$((($(date +%s%N) - t0) / 1000000))
-read -r x0 y0 x1 y1 < <(changed_box "$work/two.rgb")
-# Ball, smear and ash: the ball's 20 pixels, a pixel of smear either side, a pixel a step.
-reach=$((elapsed_ms * 60 / 1000 * 3 / 2 + 40))
-((x1 - x0 < reach && y1 - y0 < reach)) ||
-    fail "the ball went $((x1 - x0)) x $((y1 - y0)) pixels in $elapsed_ms ms: not speed 1"
-pass "options over the stored settings: a straight pass from an edge at speed 1 ($((x1 - x0)) x $((y1 - y0)) pixels in $elapsed_ms ms)"
+# The track grows a pixel a step, 60 a second: by how much it grew from one
+# shot to a later one, against the time from the start of the first shot to
+# the end of the second (the most the shots can be apart).
+first=("$x0" "$y0" "$x1" "$y1") t1=""
+grown() {
+    shot "$work/two.rgb"
+    clock_us t1
+    read -r x0 y0 x1 y1 < <(changed_box "$work/two.rgb")
+    growth=$(((x1 - x0) - (first[2] - first[0])))
+    (((y1 - y0) - (first[3] - first[1]) > growth)) && growth=$(((y1 - y0) - (first[3] - first[1])))
+    ((growth >= 10))
+}
+wait_for 200 grown || fail "the ball did not move on from ${first[*]}: $(cat "$work/cindrel.log")"
+elapsed_ms=$(((t1 - t0) / 1000))
+# Half again for the step timer's slack, and the smear's pixel either side.
+reach=$((elapsed_ms * 60 * 3 / 2 / 1000 + 2))
+((growth <= reach)) || fail "the ball went $growth pixels in at most $elapsed_ms ms: not speed 1"
+pass "options over the stored settings: a straight pass from an edge at speed 1 ($growth pixels in at most $elapsed_ms ms)"
 kill -s TERM "$cindrel_pid"
 wait_exit 3
 exec 7>&-

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # Starting on idle without xscreensaver: xautolock -locknow starts "cindrel /s",
 # a key ends it, and the server's screen-saver timeout is as it was. Started
 # while the server's own saver shows, cindrel /s takes it down first, so its

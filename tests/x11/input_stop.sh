@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # A click or a mouse move of six pixels on either axis ends the run; moves of
 # five pixels either way do not. Each end leaves the desktop and the screen-saver
 # timeout it found (600 or 0) as they were.
@@ -31,11 +32,9 @@ xset s 600
 start_saver
 xdotool mousemove_relative 5 5
 xdotool mousemove_relative -- -10 -10
-# Ending is quick (the key case above ends within a frame or two): a second is ample.
-sleep 1
+# Two frames on, the moves have been handled: a run they ended would draw no more.
+drawn_twice || fail "the ball stopped moving after moves of five pixels: $(cat "$work/cindrel.log")"
 running "$cindrel_pid" || fail "a move of five pixels ended the run"
-shot "$work/one.rgb"
-wait_for 100 changed_since "$work/one.rgb" || fail "the ball stopped moving after a move of five pixels"
 pass "moves of five pixels (+5,+5 then -5,-5 from the anchor) do not end it"
 xdotool mousemove_relative 11 0
 wait_exit 5

@@ -1,3 +1,5 @@
+# shellcheck shell=bash
+# shellcheck source-path=SCRIPTDIR
 # Shared by the X11 end-to-end tests. Each test gets an Xvfb of its own (its
 # number chosen by the server), a known picture on the root window, its own
 # settings folder, and everything it started killed by pid when it ends.
@@ -10,6 +12,7 @@ WIDTH=1024 HEIGHT=768
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/cindrel-x11.XXXXXX")
 source "$(dirname "${BASH_SOURCE[0]}")/../shell/common.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/users.sh"
 
 cleanup() {
     end_started
@@ -18,13 +21,13 @@ cleanup() {
     rm -rf "$work"
 }
 trap cleanup EXIT
+# Ended by a signal (Ctrl-C, a plain kill), the test still cleans up. ctest's
+# timeout kills with SIGKILL, which no trap sees: users.sh copes with that.
+trap 'exit 129' HUP
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
-
-# as_user COMMAND...: runs it as the throwaway user on this test's display.
-as_user() {
-    runuser -u "$test_user" -- env -i DISPLAY="$DISPLAY" HOME="$test_home" PATH=/usr/bin:/bin "$@"
-}
 
 # Environment of the program under test: the X server below, nothing inherited.
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY XAUTHORITY
@@ -70,6 +73,7 @@ has_focus() {
 }
 # geometry TITLE: "x y width height" of the window, in pixels.
 geometry() {
+    # shellcheck disable=SC2034  # all that --shell prints is set, the window and screen too
     local X Y WIDTH HEIGHT WINDOW SCREEN
     eval "$(xdotool search --onlyvisible --name "^$1\$" getwindowgeometry --shell | head -5)"
     echo "$X $Y $WIDTH $HEIGHT"
@@ -91,6 +95,16 @@ start_cindrel() {
 start_saver() {
     start_cindrel /s
     wait_for 200 screen_changed || fail "no ball on the screen: $(cat "$work/cindrel.log")"
+}
+
+# drawn_twice: the saver has drawn two more frames since now. Before each step
+# it runs the input that is waiting, so input sent before now has been handled.
+drawn_twice() {
+    local i
+    for i in 1 2; do
+        shot "$work/drawn.rgb"
+        wait_for 100 changed_since "$work/drawn.rgb" || return 1
+    done
 }
 
 # wait_exit SECONDS: waits that long at most for the program to end (wait_pid).

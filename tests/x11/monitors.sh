@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # Two RandR monitors on one X screen (Qt sees two screens): the saver covers
 # the root window's whole area with one window, every monitor keeps showing
 # the frozen picture when the desktop underneath goes black, the ball reaches
@@ -28,7 +29,7 @@ for case in "${cases[@]}"; do
     WIDTH=${size%x*} HEIGHT=${size#*x}
     start_xvfb
     # shellcheck disable=SC2086
-    xrandr --setmonitor $first && xrandr --setmonitor $second || fail "$size: xrandr --setmonitor failed"
+    { xrandr --setmonitor $first && xrandr --setmonitor $second; } || fail "$size: xrandr --setmonitor failed"
     mapfile -t monitors < <(xrandr --listmonitors | awk 'NR > 1 { split($3, g, /[\/x+]/); print g[1] "x" g[3] "+" g[5] "+" g[6] }')
     ((${#monitors[@]} == 2)) || fail "$size: $(xrandr --listmonitors)"
     primary=$(xrandr --listmonitors | awk 'NR > 1 && $2 ~ /\*/ { gsub(/[+*]/, "", $2); print $2 }')

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # Without an X display the program says so in one line and fails, instead of
 # aborting inside Qt.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -22,8 +23,9 @@ done
 # A switch that does nothing needs no display: it ends at once, quietly.
 for switch in "/p 123" "-s"; do
     status=0
+    # shellcheck disable=SC2086  # "/p 123" is two arguments, as a shell passes it
     env -u DISPLAY timeout 10 "$CINDREL" $switch >"$work/out" 2>"$work/err" || status=$?
-    ((status == 0)) && [[ ! -s "$work/out" && ! -s "$work/err" ]] ||
+    { ((status == 0)) && [[ ! -s "$work/out" && ! -s "$work/err" ]]; } ||
         fail "'$switch' without a display: status $status, $(cat "$work/out" "$work/err")"
 done
 pass "/p and -s end at once without a display"
@@ -42,6 +44,7 @@ cases=(
     "--window-id nonsense|2|-|not a window id: nonsense"
 )
 for case in "${cases[@]}"; do
+    # shellcheck disable=SC2034  # out and err are read through ${!stream}
     IFS='|' read -r arguments expected out err <<<"$case"
     status=0
     # shellcheck disable=SC2086
@@ -71,6 +74,7 @@ cases=(
 for case in "${cases[@]}"; do
     IFS='|' read -r environment arguments says <<<"$case"
     status=0
+    # shellcheck disable=SC2086  # the arguments are words
     env -u DISPLAY -u WAYLAND_DISPLAY "$environment" timeout 10 "$CINDREL" $arguments >"$work/out" 2>"$work/err" ||
         status=$?
     ((status == 1)) || fail "$environment $arguments: status $status"

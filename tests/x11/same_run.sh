@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # One seed, one run: cindrel /s started with a fixed seed (a test build's
 # CINDREL_TEST_SEED) shows, after K steps, the very frame that cindrel-render
 # makes of the same seed, settings and picture, pixel for pixel. A few seeds;

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # cindrel /s covers the screen with the desktop as it was, the ball moving over
 # it, holds keyboard and pointer with the cursor hidden and the X screen saver
 # held off (the user's timeout untouched); a key ends it and leaves everything as it found it.
@@ -42,9 +43,11 @@ override=$(xdotool search --name '^Cindrel$' | head -1)
 xmessage -geometry 300x200+400+300 -bg '#FF00FF' -fg '#FF00FF' covered &
 cover_pid=$!
 started+=("$cover_pid")
-wait_for 100 eval '[[ $(magenta) == 1 ]]' || fail "the covering window did not show"
+covered() { [[ $(magenta) == 1 ]]; }
+uncovered() { [[ $(magenta) == 0 ]]; }
+wait_for 100 covered || fail "the covering window did not show"
 end "$cover_pid"
-wait_for 100 eval '[[ $(magenta) == 0 ]]' || fail "the uncovered part of the saver was not repainted"
+wait_for 100 uncovered || fail "the uncovered part of the saver was not repainted"
 [[ $(xdotool search --name '^Cindrel$' | head -1) == "$override" ]] || fail "the saver window changed"
 pass "a window shown over the saver and removed leaves nothing behind"
 

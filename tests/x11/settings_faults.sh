@@ -1,4 +1,6 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
+# shellcheck disable=SC2016  # single quotes: code for eval and for sh -c as the throwaway user
 # The settings file on a hostile day, on Xvfb with real keys from xdotool:
 # - a FIFO or a folder at the settings path: /s runs at its defaults and /c
 #   opens, neither blocks; OK says the settings could not be saved, the dialog
@@ -62,32 +64,27 @@ for case in "${cases[@]}"; do
 done
 
 # The rest runs as a throwaway user: root may write in a read-only folder.
-# useradd and userdel give up while another test holds the password file's lock: try again.
-user=cindrel-t$$
-drop_user() { ! id "$user" &>/dev/null || wait_for 100 userdel "$user" 2>/dev/null || true; }
-trap 'cleanup; drop_user' EXIT
-wait_for 100 useradd --no-create-home --home-dir "$work" --shell /usr/sbin/nologin "$user" 2>/dev/null ||
-    fail "could not add the user $user"
-chmod 755 "$work"
-chown -R "$user:" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-as_user() { runuser -u "$user" -- env DISPLAY="$DISPLAY" XDG_CONFIG_HOME="$XDG_CONFIG_HOME" \
-                XDG_RUNTIME_DIR="$XDG_RUNTIME_DIR" HOME="$work" "$@"; }
+make_user
+install_program
+cfg=$test_home/.config/cindrel
+ini=$cfg/vbCheck.ini
 # start_as_user ARGS...: as start_cindrel; $cindrel_pid is runuser's, $program_pid the program's own.
+starts=0
 start_as_user() {
-    rm -f "$XDG_RUNTIME_DIR/program.pid"
-    as_user sh -c 'echo $$ >"$0"; exec "$@"' "$XDG_RUNTIME_DIR/program.pid" "$CINDREL" "$@" >"$work/cindrel.log" 2>&1 &
+    local pidfile=$test_home/pids/$((++starts))
+    as_user sh -c 'mkdir -p "${0%/*}" && echo $$ >"$0" && exec "$@"' "$pidfile" "$user_cindrel" "$@" \
+        >"$work/cindrel.log" 2>&1 &
     cindrel_pid=$!
     started+=("$cindrel_pid")
-    wait_for 200 test -s "$XDG_RUNTIME_DIR/program.pid" || fail "the program did not start as $user"
-    program_pid=$(cat "$XDG_RUNTIME_DIR/program.pid")
+    wait_for 200 test -s "$pidfile" || fail "the program did not start as $test_user"
+    program_pid=$(<"$pidfile")
 }
 # reset_settings TEXT: the settings file holds TEXT (none when empty), in a writable folder.
 reset_settings() {
-    chmod 755 "$XDG_CONFIG_HOME/cindrel" 2>/dev/null || true
-    rm -rf "$XDG_CONFIG_HOME/cindrel"
-    as_user mkdir -p "$XDG_CONFIG_HOME/cindrel"
-    [[ -z $1 ]] || as_user sh -c 'printf "%s" "$1" >"$2"' - "$1" "$ini"
+    as_user sh -c 'chmod -f 755 "$0"; rm -rf "$0" && mkdir -p "$0"' "$cfg"
+    [[ -z $1 ]] || printf "%s" "$1" | put_as_user "$ini" 644
 }
+folder_mode() { as_user chmod "$1" "$cfg"; }
 
 old=$'[Startup]\nColorA=1\nColorB=0\nColorE=3\n'
 new=$'[Startup]\nColorA=0\nColorB=1\nColorE=8\n'
@@ -96,15 +93,14 @@ new=$'[Startup]\nColorA=0\nColorB=1\nColorE=8\n'
 # selects its text) and the speed typed; Return is then OK.
 edit_to() {
     if [[ $1 == 8 ]]; then
-        xdotool key Tab space shift+Tab space Tab Tab Tab Tab Tab
+        xdotool key Tab space shift+Tab space Tab Tab Tab Tab Tab type "$1"
     else
-        xdotool key space Tab space Tab Tab Tab Tab
+        xdotool key space Tab space Tab Tab Tab Tab type "$1"
     fi
-    xdotool type "$1"
 }
 
 reset_settings "$old"
-chmod 555 "$XDG_CONFIG_HOME/cindrel"
+folder_mode 555
 inode=$(stat -c %i "$ini")
 start_as_user /c
 expect_window "Cindrel Setup"
@@ -117,38 +113,112 @@ wait_exit 5
 pass "read-only folder, writable file: OK saves in place and closes"
 
 reset_settings ""
-chmod 555 "$XDG_CONFIG_HOME/cindrel"
+folder_mode 555
 start_as_user /c
 expect_window "Cindrel Setup"
 expect_save_refused "OK in a read-only folder with no file"
 [[ ! -e $ini ]] || fail "a file appeared in the read-only folder"
 pass "read-only folder, no file: OK says why, the dialog stays, Esc ends"
 
-# SIGKILL during OK, at delays swept across the moments around the save.
+# SIGKILL during OK, again and again, at moments that home in on the save:
+# how long an OK takes to save on this machine is measured first (from Return
+# until the new file is there, and until the program has ended), and the first
+# kill comes that long after Return. From there each kill moves by an eighth
+# of that time: later when it left the old settings, earlier when it left the
+# new ones (and twice as far when the program had already ended). The kills
+# so gather on both sides of the save's moment however fast, slow or busy the
+# machine is, where a fixed sweep would miss it on a machine of another speed.
 reset_settings "$old"
 current=$old
-kills=40 olds=0 news=0 ended=0
-for ((i = 0; i < kills; i++)); do
+# open_dialog: the dialog up, edited towards the other settings; $target is those.
+open_dialog() {
     if [[ $current == "$old" ]]; then target=$new digit=8; else target=$old digit=3; fi
     start_as_user /c
     expect_window "Cindrel Setup"
     edit_to "$digit"
-    # Return sent in the background, the kill 5 to 25 ms after xdotool started
-    # (it takes about 10 ms): the sweep crosses the save's short moment.
-    xdotool key Return &
-    sleep "$(printf "0.%04d" $((50 + i * 5)))"
-    kill -KILL "$program_pid" 2>/dev/null || true   # it may have finished already
-    wait $!
+}
+# The file's text, read without starting a process (it is polled).
+read_ini() { text=""; { IFS= read -r -d '' text <"$ini"; } 2>/dev/null || true; }
+
+# Return at the moment the test writes a line, from a client connected beforehand.
+exec {press_in}> >(exec "$PROBE" press Return >"$work/press.out" 2>&1)
+started+=("$!")
+wait_for 200 grep -qs ready "$work/press.out" || fail "the probe cannot press keys: $(cat "$work/press.out")"
+press_return() { echo >&"$press_in"; }
+
+# One OK, no kill: sets $saved_us and $ended_us, the microseconds from Return to each.
+measure_ok() {
+    local t0 now
+    open_dialog
+    clock_us t0
+    press_return
+    saved_us="" ended_us=""
+    while [[ -z $ended_us ]] && ((${EPOCHREALTIME/[.,]/} - t0 < 10000000)); do
+        clock_us now
+        [[ -n $saved_us ]] || { read_ini; [[ $text == "$target" ]] && saved_us=$((now - t0)); }
+        running "$program_pid" || ended_us=$((now - t0))
+        nap 0.002
+    done
     wait_exit 5
-    [[ $status == 0 ]] && ((++ended))   # it had finished before the kill came
+    [[ $status == 0 && -n $saved_us ]] || fail "OK without a kill: status $status, saved after ${saved_us:-never} us: $(cat "$work/cindrel.log")"
+    current=$target
+}
+# The first start of the program is the slowest (nothing in the caches yet): not counted.
+saves=() ends=()
+for ((i = 0; i < 6; i++)); do
+    measure_ok
+    ((i == 0)) || saves+=("$saved_us") ends+=("$ended_us")
+done
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+save_us=$(median "${saves[@]}") end_us=$(median "${ends[@]}")
+
+# kill_at MICROSECONDS: Return, and SIGKILL that long after it, sent by a
+# process of the throwaway user (which may signal the program, as root or not),
+# started beforehand and waiting for the word. It waits with bash's own read
+# -t: starting sleep would add milliseconds that vary.
+kill_at() {
+    local killer killer_in ready=""
+    rm -f "$work/killer.in" "$work/killer.out"
+    mkfifo "$work/killer.in"
+    as_user bash -c 'exec {nap}<> <(:); echo ready; read -r delay || exit
+                     read -r -t "$delay" -u "$nap"; kill -KILL "$1" 2>/dev/null' - "$program_pid" \
+        <"$work/killer.in" >"$work/killer.out" 2>&1 &
+    killer=$!
+    exec {killer_in}>"$work/killer.in"
+    killer_ready() { { read -r ready <"$work/killer.out"; } 2>/dev/null; [[ $ready == ready ]]; }
+    wait_for 200 killer_ready || fail "the killer did not start: $(cat "$work/killer.out")"
+    printf "%d.%06d\n" $(($1 / 1000000)) $(($1 % 1000000)) >&"$killer_in"
+    press_return
+    exec {killer_in}>&-
+    wait "$killer" || true   # the program may have ended first
+}
+
+kills=40 olds=0 news=0 ended=0 step_us=$((save_us / 8)) moment_us=$save_us earliest=$save_us latest=0
+for ((i = 0; i < kills; i++)); do
+    open_dialog
+    ((moment_us < earliest)) && earliest=$moment_us
+    ((moment_us > latest)) && latest=$moment_us
+    kill_at "$moment_us"
+    wait_exit 5
     now=$(cat "$ini"; echo .)
     if [[ $now == "$current." ]]; then
         ((++olds))
+        moment_us=$((moment_us + step_us))
     elif [[ $now == "$target." ]]; then
         ((++news))
         current=$target
+        if [[ $status == 0 ]]; then   # it had finished before the kill came
+            ((++ended))
+            moment_us=$((moment_us - 2 * step_us))
+        else
+            moment_us=$((moment_us - step_us))
+        fi
+        ((moment_us >= 0)) || moment_us=0
     else
         fail "kill $i left: $(cat "$ini")"
     fi
 done
-pass "$kills kills during OK ($ended came after the end): $olds left the old settings, $news the new, none a mix"
+sweep="$kills kills $((earliest / 1000)) to $((latest / 1000)) ms after Return (an OK saves after $((save_us / 1000)) ms and ends after $((end_us / 1000)) ms)"
+((olds > 0 && news > 0)) || fail "$sweep: $olds left the old settings, $news the new: the kills missed the save"
+((ended <= kills / 4)) || fail "$sweep: $ended came after the program had ended"
+pass "$sweep: $olds left the old settings, $news the new ($ended after the end), none a mix"

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # SIGTERM, SIGINT and SIGHUP end a run as a key does: status 0, promptly, and
 # nothing left behind (desktop, screen-saver timeout, grabs, cursor). During
 # the password message or the dialogs, SIGTERM closes them and the program
@@ -38,7 +39,7 @@ kill -s TERM "$cindrel_pid"
 wait_exit 3
 [[ $status == 0 ]] || fail "SIGTERM during the dialogs: status $status"
 [[ $(timeout_now) == 600 ]] || fail "screen-saver timeout $(timeout_now) after SIGTERM, expected 600"
-cmp -s "$work/settings-before" "$XDG_CONFIG_HOME/cindrel/vbCheck.ini" && [[ ! -e $XDG_CONFIG_HOME/cindrel/Cindrel.ini ]] ||
+{ cmp -s "$work/settings-before" "$XDG_CONFIG_HOME/cindrel/vbCheck.ini" && [[ ! -e $XDG_CONFIG_HOME/cindrel/Cindrel.ini ]]; } ||
     fail "the settings changed"
 pass "SIGTERM closes the settings and About dialogs; status 0, timeout put back"
 
@@ -50,30 +51,35 @@ kill -STOP "$xvfb_pid"
 kill -s TERM "$cindrel_pid"
 wait_exit 5
 kill -CONT "$xvfb_pid"
+running "$xvfb_pid" || fail "the X server ended while it was stopped: $(tail -n 5 "$work/xvfb.log")"
 [[ $status == 143 ]] || fail "SIGTERM with the X server stopped: status $status"
 expect_restored 600
 pass "SIGTERM with the X server stopped ends the process within its grace period; all given back"
 
 # A second signal does not wait for the grace period: the status is its own.
-# (Sent apart, so the first is surely handled first: signals sent together may
-# be handled by two threads at once, in either order.)
+# (The second sent once the first has been taken, so the first is surely
+# handled first: signals sent together may be handled by two threads at once,
+# in either order.)
 start_saver
 kill -STOP "$xvfb_pid"
 kill -s INT "$cindrel_pid"
-sleep 0.5
+wait_for 100 taken "$cindrel_pid" INT || fail "SIGINT was never taken"
 kill -s TERM "$cindrel_pid"
 wait_exit 5
 kill -CONT "$xvfb_pid"
+running "$xvfb_pid" || fail "the X server ended while it was stopped: $(tail -n 5 "$work/xvfb.log")"
 [[ $status == 143 ]] || fail "SIGINT then SIGTERM with the X server stopped: status $status"
 expect_restored 600
 pass "a second signal ends the process at once (status 143 of SIGTERM); all given back"
 
 # A settings file that blocks whoever opens it (a FIFO): SIGTERM ends the
-# program promptly all the same.
+# program promptly all the same, whether it runs (at its defaults, as it
+# should: sent once its handlers are in place) or hangs in the open.
 mv "$XDG_CONFIG_HOME/cindrel/vbCheck.ini" "$work/settings-saved"
 mkfifo "$XDG_CONFIG_HOME/cindrel/vbCheck.ini"
 start_cindrel /s
-sleep 1
+runs_or_hangs() { opening_fifo "$cindrel_pid" || { catches "$cindrel_pid" TERM && screen_changed; }; }
+wait_for 200 runs_or_hangs || fail "with a FIFO for a settings file, neither a run nor a hang in the open"
 kill -s TERM "$cindrel_pid"
 wait_exit 5
 [[ $status != running ]] || fail "SIGTERM with a FIFO for a settings file: still running"

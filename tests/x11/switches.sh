@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # /a shows the password message, titled "Cindrel Setup", that Return dismisses;
 # /p with a number, -s and an empty argument end at once with status 0. None of
 # them leaves the screen-saver timeout other than it was found.

@@ -12,7 +12,11 @@
 //                             the same with the pointer too (a drag, another saver)
 //   x11_probe keys SECONDS    maps a focused window (an application behind the saver), prints "ready",
 //                             then after that long the number of key presses it received: "N keys"
+//   x11_probe press KEYSYM    prints "ready", then presses and releases that key (XTest) at once for
+//                             each line read on standard input: a key at a moment the test picks,
+//                             without the tens of milliseconds that starting xdotool takes
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
 #include <poll.h>
@@ -130,6 +134,25 @@ int keys(Display* display, double seconds) {
     return 0;
 }
 
+int press(Display* display, const char* name) {
+    const KeySym sym = name ? XStringToKeysym(name) : NoSymbol;
+    const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
+    int event = 0, error = 0, major = 0, minor = 0;
+    if (!code || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
+        std::fprintf(stderr, "x11_probe: no key %s, or no XTEST\n", name ? name : "given");
+        return 2;
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        XTestFakeKeyEvent(display, code, True, CurrentTime);
+        XTestFakeKeyEvent(display, code, False, CurrentTime);
+        XFlush(display);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -148,6 +171,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "hold-keyboard") == 0) result = hold(display, false, seconds);
     if (std::strcmp(argv[1], "hold-input") == 0) result = hold(display, true, seconds);
     if (std::strcmp(argv[1], "keys") == 0) result = keys(display, seconds);
+    if (std::strcmp(argv[1], "press") == 0) result = press(display, argc > 2 ? argv[2] : nullptr);
     XCloseDisplay(display);
     return result;
 }

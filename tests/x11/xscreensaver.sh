@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
 # Under the real xscreensaver daemon, run as an ordinary user (it starts no
 # hacks for root), with "cindrel --root" its only hack: -activate shows the
 # desktop with the ball moving and smearing on it, drawn by one hack process
@@ -10,9 +11,8 @@ source "$(dirname "$0")/lib.sh" "$@"
 start_xvfb
 set_picture
 make_user
-# Where the user may run it from: the build folder may be closed to others.
-install -D -m 755 "$CINDREL" "$test_home/bin/cindrel"
-cat >"$test_home/.xscreensaver" <<EOF
+install_program
+put_as_user "$test_home/.xscreensaver" 644 <<EOF
 mode: one
 selected: 0
 timeout: 0:30:00
@@ -21,11 +21,9 @@ fade: False
 unfade: False
 splash: False
 dpmsEnabled: False
-programs: $test_home/bin/cindrel --root \\n
+programs: $user_cindrel --root \\n
 EOF
-mkdir -p "$test_home/.config/cindrel"
-printf '[Startup]\nColorA=1\nColorB=0\nColorE=9\n' >"$test_home/.config/cindrel/vbCheck.ini"
-chown -R "$test_user" "$test_home"
+printf '[Startup]\nColorA=1\nColorB=0\nColorE=9\n' | put_as_user "$test_home/.config/cindrel/vbCheck.ini" 644
 
 as_user xscreensaver --no-splash >"$work/daemon.log" 2>&1 &
 started+=($!)
@@ -48,7 +46,8 @@ picture_shown() {
 wait_for 200 picture_shown || fail "the desktop picture never showed in the daemon's window"
 
 # The window drawn into is the one the daemon made and named in the environment.
-window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
+# (A process's environment is open to its own user only.)
+window=$(as_user cat "/proc/$pid/environ" | tr '\0' '\n' | sed -n 's/^XSCREENSAVER_WINDOW=//p')
 [[ -n $window ]] || fail "the hack has no XSCREENSAVER_WINDOW"
 xprop -id "$window" WM_CLASS | grep -q '"xscreensaver"' ||
     fail "window $window is not the daemon's: $(xprop -id "$window" WM_CLASS)"
@@ -57,15 +56,18 @@ xprop -id "$window" WM_CLASS | grep -q '"xscreensaver"' ||
 pass "the hack draws into the daemon's window $window; the timeout stays $daemons_timeout"
 
 shot "$work/one.rgb"
-wait_for 100 changed_since "$work/one.rgb" || fail "the ball does not move"
-sleep 1
-shot "$work/two.rgb"
-moved=$(differing "$work/one.rgb" "$work/two.rgb")
-kept=$(differing "$work/before.rgb" "$work/two.rgb")
+# Moved on from the first shot, and more than the ball's 400 pixels differ
+# from the desktop: its smear and ash trail behind it.
+moved_on() {
+    shot "$work/two.rgb"
+    moved=$(differing "$work/one.rgb" "$work/two.rgb")
+    kept=$(differing "$work/before.rgb" "$work/two.rgb")
+    ((moved > 0 && kept > 400))
+}
+wait_for 100 moved_on || fail "the ball does not move, or leaves no trail ($moved pixels moved, $kept off the desktop)"
 pixels=$((WIDTH * HEIGHT))
 ((moved > 0 && moved < pixels / 100)) || fail "$moved pixels changed between two shots"
-# More than the ball's 400 pixels: its smear and ash trail behind it.
-((kept > 400 && kept < pixels / 50)) || fail "$kept pixels differ from the desktop picture"
+((kept < pixels / 50)) || fail "$kept pixels differ from the desktop picture"
 [[ $(hack_pid) == "$pid" ]] || fail "the hack was started again: $(hack_pid) after $pid"
 pass "the desktop with the ball moving ($moved pixels between shots) and its trail ($kept pixels); one process"
 

@@ -174,8 +174,16 @@ void MemoryForm::pressKey(int charCode) {
     if (open_ && !focus_.empty()) events_.keyPress(focus_, charCode);
 }
 
+void MemoryForm::pressSpace() {
+    if (!open_ || focus_.empty()) return;
+    const std::string focused = focus_;
+    events_.keyPress(focused, ' ');
+    const ControlKind kind = control(focused).entry->kind;
+    if (kind == ControlKind::Button || kind == ControlKind::CheckBox) click(focused);
+}
+
 void MemoryForm::pressCloseBox() {
-    if (open_ && table_.controlBox) close();
+    if (open_ && !table_.closeButton.empty()) click(table_.closeButton);
 }
 
 }  // namespace cindrel::memory

@@ -52,7 +52,11 @@ public:
     void pressEscape();
     // A character typed on the focused control: its key press event only.
     void pressKey(int charCode);
-    // The title bar's close box: closes a form that has one.
+    // Space: its key press on the focused control, then, on a button or a
+    // check box still usable, its click, as the systems' buttons do.
+    void pressSpace();
+    // The close the title bar or the window manager offers: presses the
+    // form's close button, whether or not a close box is drawn.
     void pressCloseBox();
 
 private:

@@ -5,21 +5,26 @@
 //   DPI (twips to pixels, 15 twips a pixel at 96 DPI), fixed or resizable,
 //   title-bar buttons as the table says (Qt turns them into the Motif hints'
 //   functions: no close without a control box, no maximise or minimise unless
-//   the table has them), and a minimise or maximise the window manager does
-//   anyway is undone; the ball as the window icon, drawn from the sprite
-//   maps; a form kept out of the taskbar is made transient for the modal
-//   window it opens from;
+//   the table has them; a fixed form has its size as minimum and maximum, so
+//   no window manager offers to resize or maximise it), a maximise the window
+//   manager does anyway is undone, a minimise is left to it; the window
+//   manager's close, drawn or not, presses the table's close button; the
+//   ball as the window icon, drawn from the sprite maps; a form kept out of
+//   the taskbar is made transient for the modal window it opens from;
 // - controls: QLabel, QGroupBox (frames hold their controls as children, so
 //   places are relative to the frame), QCheckBox, QLineEdit, QPushButton, with
 //   the table's colours, fonts (the old face falls back to a sans-serif of
 //   like width, then the system's), borders, alignment and tab order;
+// - accessibility: every control's accessible name from the tables (a caption,
+//   or the label that names it, which is also its buddy), so screen readers
+//   hear what the form shows;
 // - the text box is single-line, as a Windows edit control: a pasted or
 //   dropped text keeps only its first line; a click that gives it the focus
 //   leaves the selection its focus handling made;
 // - arrow keys do not move the focus between buttons, as in a Windows dialog;
 // - keys: Enter presses the focused button, else the default one; Esc presses
-//   the cancel button, or does nothing on a form without one; a form without
-//   a control box ignores the window manager's close;
+//   the cancel button, or does nothing on a form without one; Space on a
+//   focused button is the button's own press, a click on its release;
 // - events: check box state changes and button clicks as click, every text
 //   change as change, focus moving to a control as gotFocus, characters typed
 //   on a button or check box as keyPress (a key press that closed the form
@@ -123,24 +128,22 @@ class FormDialog final : public QDialog {
 public:
     explicit FormDialog(QWidget* parent) : QDialog(parent) {}
     QPointer<QPushButton> cancelButton;
-    bool closeBox = false;
+    QPointer<QPushButton> closeButton;  // what the window manager's close presses
     Qt::WindowStates refused;  // what the form has no title-bar button for
 
 protected:
     void changeEvent(QEvent* event) override {
         QDialog::changeEvent(event);
-        // Some window managers offer minimise on every window with a title
-        // bar, whatever it asks (openbox does): a modal form minimised leaves
-        // nothing to click, and one kept out of the taskbar nothing to bring
-        // it back by. Undo what the form has no button for, once the window
-        // manager has finished.
+        // Window managers offer maximise on every resizable window, whatever
+        // it asks (openbox and fluxbox do), and the controls do not follow a
+        // resize: undo it once the window manager has finished. A minimise is
+        // the user's and the window manager's business (openbox offers it on
+        // every window): fighting it would only make the window jump back.
         if (event->type() != QEvent::WindowStateChange || !(windowState() & refused)) return;
+        // Only the state: a maximised window stays mapped and keeps the focus,
+        // so there is nothing to show, raise or activate again.
         QTimer::singleShot(0, this, [this] {
-            if (!(windowState() & refused)) return;
-            setWindowState(windowState() & ~refused);
-            show();
-            raise();
-            activateWindow();
+            if (windowState() & refused) setWindowState(windowState() & ~refused);
         });
     }
     void keyPressEvent(QKeyEvent* event) override {
@@ -152,8 +155,11 @@ protected:
         QDialog::keyPressEvent(event);
     }
     void closeEvent(QCloseEvent* event) override {
-        if (closeBox) QDialog::closeEvent(event);
-        else event->ignore();
+        // The window manager's close, whether the form drew a close box or the
+        // window manager added one: what the form's own button does. The
+        // button's handler closes the form, or keeps it open as it would.
+        event->ignore();
+        if (closeButton && closeButton->isEnabled()) closeButton->click();
     }
 };
 
@@ -218,8 +224,6 @@ QtForm::QtForm(const FormTable& table, FormEvents& events) : table_(table), even
     if (table.maxButton) flags |= Qt::WindowMaximizeButtonHint;
     dialog_->setWindowFlags(flags);
     dialog_->setWindowIcon(ballIcon());
-    dialog_->closeBox = table.controlBox;
-    if (!table.minButton) dialog_->refused |= Qt::WindowMinimized;
     if (!table.maxButton) dialog_->refused |= Qt::WindowMaximized | Qt::WindowFullScreen;
 
     // The style's own light palette, not the desktop's: the tables' colours
@@ -261,6 +265,12 @@ QtForm::QtForm(const FormTable& table, FormEvents& events) : table_(table), even
         widgets_.emplace(std::string(c.name), w);
         names_.emplace(w, c.name);
         connectEvents(c, w);
+    }
+    for (const ControlEntry& c : table.controls) {
+        // Names once every control is built: a label follows what it names.
+        QWidget* w = widget(c.name);
+        if (c.kind != ControlKind::Label) w->setAccessibleName(toQString(accessibleName(table, c)));
+        if (!c.labelledBy.empty() && c.tabIndex >= 0) widgetAs<QLabel>(c.labelledBy)->setBuddy(w);
     }
     std::sort(tabOrder.begin(), tabOrder.end(),
               [](const ControlEntry* a, const ControlEntry* b) { return a->tabIndex < b->tabIndex; });
@@ -308,6 +318,7 @@ QWidget* QtForm::build(const ControlEntry& c, QWidget* parent) {
             button->setAutoDefault(true);  // Enter presses a focused button
             if (c.role == ButtonRole::Default) button->setDefault(true);
             if (c.role == ButtonRole::Cancel) dialog_->cancelButton = button;
+            if (c.name == table_.closeButton) dialog_->closeButton = button;
             return button;
         }
     }

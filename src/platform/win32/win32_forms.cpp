@@ -4,13 +4,18 @@
 //    twips at the screen's logical DPI (the table gives the inner area);
 //    caption, close box only with a control box, minimise and maximise boxes as
 //    the table says, resizable frame when sizable, in the taskbar only when the
-//    table says; owned by the caller's window when /c named one; the icon
+//    table says; a close however it comes (close box, system menu, Alt+F4)
+//    presses the table's close button; owned by the caller's window when /c named one; the icon
 //    resource's large and small (16 px) images in the title bar
 //  - DPI: on WM_DPICHANGED the form and every control are laid out again from
 //    their twips at the new resolution, with fonts made for it
 //  - controls: STATIC (labels), BUTTON (push buttons, check boxes, group boxes
 //    for frames) and EDIT, all children of the form at their frame's offset;
-//    tab stops in tab order, frames beneath what they hold
+//    tab stops in tab order, each label that names one just before it (Active
+//    Accessibility names an uncaptioned control by the label before it in the
+//    z-order), frames beneath what they hold; a check box or frame without a
+//    caption answers Active Accessibility with its label's text, as the system
+//    looks for a label only for controls that have no caption property
 //  - colours: WM_CTLCOLORDLG/STATIC/EDIT/BTN from the table; labels and frames
 //    without colours of their own stand on their container's background in the
 //    system's text colour, other controls keep the system's look; fonts per
@@ -25,6 +30,8 @@
 #include "win32_forms.h"
 
 #include <commctrl.h>
+
+#include "win32_accessible.h"
 
 #include <algorithm>
 #include <cmath>
@@ -275,18 +282,27 @@ void Win32Form::createControls(HINSTANCE instance) {
     const std::size_t count = table_.controls.size();
     controls_.resize(count);
     // Z-order is tab order for the dialog manager, and a frame must lie beneath
-    // its contents: tab stops first by tab index, then the rest, frames last
-    // with the innermost above the ones holding them. Among the rest a later
-    // control lies above an earlier one, as the forms draw them: a label that
-    // reaches into the next one's rectangle must not cut off its top.
+    // its contents: tab stops first by tab index, each just after the label
+    // that names it (a static is no tab stop, and the system's accessibility
+    // takes an uncaptioned control's name from the static before it), then
+    // the rest, frames last with the innermost above the ones holding them.
+    // Among the rest a later control lies above an earlier one, as the forms
+    // draw them: a label that reaches into the next one's rectangle must not
+    // cut off its top.
     const auto depth = [&](const ControlEntry& c) { return int(frames(c).size()); };
     std::vector<std::size_t> order(count);
     for (std::size_t i = 0; i < count; ++i) order[i] = i;
+    const auto names = [&](const ControlEntry& label) -> const ControlEntry* {
+        for (const ControlEntry& c : table_.controls)
+            if (c.tabIndex >= 0 && c.labelledBy == label.name) return &c;
+        return nullptr;
+    };
     const auto rank = [&](std::size_t i) {
         const ControlEntry& c = table_.controls[i];
-        if (c.kind == ControlKind::Frame) return std::pair{2, -depth(c)};
-        if (c.tabIndex >= 0) return std::pair{0, c.tabIndex};
-        return std::pair{1, -int(i)};
+        if (c.kind == ControlKind::Frame) return std::tuple{2, -depth(c), 0};
+        if (c.tabIndex >= 0) return std::tuple{0, c.tabIndex, 1};
+        if (const ControlEntry* named = names(c)) return std::tuple{0, named->tabIndex, 0};
+        return std::tuple{1, -int(i), 0};
     };
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return rank(a) < rank(b); });
@@ -556,8 +572,10 @@ INT_PTR Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
             if (lParam) command(LOWORD(wParam), HIWORD(wParam));
             return TRUE;
         case WM_CLOSE:
-            // Only a form with a control box has a close box to close it by.
-            if (table_.controlBox) close();
+            // The close box, the system menu's Close or Alt+F4 (which the system
+            // offers even without a control box): what the form's close button
+            // does, so the settings dialog cancels and the others close.
+            if (Control* button = find(table_.closeButton)) press(*button);
             return TRUE;
         case WM_DPICHANGED:
             changeDpi(LOWORD(wParam), HIWORD(wParam), reinterpret_cast<const RECT*>(lParam));
@@ -614,6 +632,13 @@ LRESULT CALLBACK Win32Form::controlProc(HWND hwnd, UINT message, WPARAM wParam, 
     switch (message) {
         case WM_CHAR:
             c.form->events_.keyPress(c.entry->name, int(wParam));
+            break;
+        case WM_GETOBJECT:
+            if ((c.entry->kind == ControlKind::CheckBox || c.entry->kind == ControlKind::Frame) &&
+                c.entry->caption.empty())
+                if (const LRESULT object =
+                        namedAccessibleObject(hwnd, accessibleName(c.form->table_, *c.entry), wParam, lParam))
+                    return object;
             break;
         case WM_SETFOCUS:
             if (c.entry->kind != ControlKind::TextBox) {  // a text box says so by EN_SETFOCUS
