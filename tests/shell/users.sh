@@ -124,8 +124,14 @@ put_as_user() {
 }
 
 # install_program: the program under test, copied to where the user may run it
-# (the build folder may be closed to others); its path in $user_cindrel.
+# (the build folder may be closed to others), with the dialogs program it runs
+# for /c and /a at the same place beside it (../libexec/cindrel/, as installed);
+# its path in $user_cindrel.
 install_program() {
     user_cindrel=$test_home/bin/cindrel
     put_as_user "$user_cindrel" 755 <"$CINDREL" || fail "could not copy the program for $test_user"
+    local dialogs
+    dialogs=$(dirname "$(realpath "$CINDREL")")/../libexec/cindrel/cindrel-dialogs
+    put_as_user "$test_home/libexec/cindrel/cindrel-dialogs" 755 <"$dialogs" ||
+        fail "could not copy the dialogs program for $test_user"
 }
