@@ -71,6 +71,11 @@ int main() {
         if (wl_display_roundtrip(display) < 0) return 1;
         std::cout << "ok" << std::endl;
     }
+    // The proxies go with the connection (the protocol as the tree describes
+    // it has no destroy requests: these free them on this side only).
+    zwlr_virtual_pointer_v1_destroy(pointer);
+    zwlr_virtual_pointer_manager_v1_destroy(manager);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return 0;
 }
