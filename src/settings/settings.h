@@ -51,7 +51,8 @@ SaverSettings readSaverSettings(SettingsStore& store);
 // halves to even and saturated to a 16-bit integer.
 std::int16_t textToInt16(std::string_view text);
 
-// A speed as text, stored or given as an option: its 16-bit integer, clamped.
+// A speed as text, stored or given as --speed to cindrel or cindrel-render:
+// its 16-bit integer, clamped. The one rule for every way a speed comes in.
 std::int16_t speedFromText(std::string_view text);
 
 }  // namespace cindrel

@@ -4,22 +4,27 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sched.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "qt/ini_text.h"
 #include "qt/qt_settings.h"
 
 namespace cindrel::qt {
@@ -119,6 +124,17 @@ TEST_F(SettingsStoreTest, AChangeByAnotherProgramIsSeenByTheNextGet) {
     const timespec later[2] = {{written.st_mtim.tv_sec + 2, 0}, {written.st_mtim.tv_sec + 2, 0}};
     ASSERT_EQ(utimensat(AT_FDCWD, file.c_str(), later, 0), 0);
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "6");
+}
+
+// QSettings caches the files it has read in this process and reads one again
+// only when its size or time changed: puts of one size, quicker than the
+// clock's tick, must still be seen.
+TEST_F(SettingsStoreTest, QuickPutsOfOneSizeAreSeenByTheNextGet) {
+    for (int i = 0; i < 40; ++i) {
+        const std::string text = std::to_string(5 + i % 2);
+        put("vbCheck", "ColorE", text);
+        ASSERT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), text) << "put " << i;
+    }
 }
 
 TEST_F(SettingsStoreTest, WithoutHomeOrXdgTheHomeFolderComesFromThePasswordDatabase) {
@@ -317,6 +333,110 @@ TEST_F(SettingsStoreTest, ReadOnlyPlacesSaveInPlaceOrRefuseWithTheReason) {
             EXPECT_NE(stat(file.c_str(), &after), 0);
         }
         chmod(folder.c_str(), 0755);
+    }
+}
+
+// The store writes its files itself; QSettings reads them. Read from a copy of
+// the file under a name this process never used, so that QSettings' cache of
+// files it has seen cannot answer in place of the file.
+QVariant readBack(const QByteArray& text, const QString& key) {
+    static int copies = 0;
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QString("copy-%1.ini").arg(++copies));
+    QFile out(file);
+    if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size()) return {};
+    out.close();
+    return QSettings(file, QSettings::IniFormat).value(key);
+}
+
+TEST_F(SettingsStoreTest, WrittenTextIsQtSettingsIniAndReadsBackAsWritten) {
+    const char* texts[] = {"7", "", " lead", "trail ", "  ", "a,b", "1, 2", "x=y", "semi;colon", "#hash",
+                           "\\back\\slash", "\"", "\"quoted\"", "@Invalid()", "@ByteArray(abc)", "@@",
+                           "tab\there", "line\nbreak", "cr\rlf", "\x01" "1" "f", "\x7f" "a", "nul-free \x1b[0m",
+                           "\xC3\xBC", "\xE2\x80\x9Cq\xE2\x80\x9D", "\xF0\x9F\x94\xA5", "\xC2\xA0nbsp\xC2\xA0",
+                           "[Startup]", "%41", "a\\x41"};
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        put("vbCheck", "ColorE", text);
+        const QByteArray file = QByteArray::fromStdString(contents(QtSettingsStore::fileFor("vbCheck").toStdString()));
+        const QVariant value = readBack(file, "Startup/ColorE");
+        EXPECT_EQ(value.typeId(), QMetaType::QString) << file.toStdString();
+        EXPECT_EQ(value.toString().toStdString(), text) << file.toStdString();
+        EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "fallback"), text);
+    }
+    // Odd names, and what a person added by hand: other sections, keys of
+    // [General], a list, a key with a slash; all read back as they were.
+    QMap<QString, QVariant> keys;
+    keys.insert("top", "level");
+    keys.insert("General/key", "in a section called General");
+    keys.insert("Sp ace/k\u00e9y", "x");
+    keys.insert("Startup/sub/key", "deep");
+    keys.insert("Startup/list", QStringList{"a", "b c", "d,e"});
+    const QByteArray text = iniText(keys);
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        EXPECT_EQ(readBack(text, it.key()), it.value()) << it.key().toStdString() << "\n" << text.toStdString();
+}
+
+TEST_F(SettingsStoreTest, APutKeepsTheOtherKeysAndSectionsOfTheFile) {
+    const std::string file = path("xdg/cindrel/vbCheck.ini");
+    QDir().mkpath(QString::fromStdString(path("xdg/cindrel")));
+    std::ofstream(file) << "[General]\nnote=kept\n\n[Other]\nlist=a, b\n\n[Startup]\nColorA=0\nColorE=3\n";
+    const SettingValue values[] = {{"ColorE", "8"}, {"ColorB", "1"}};
+    ASSERT_TRUE(store.put("vbCheck", "Startup", values).saved);
+    EXPECT_EQ(contents(file), "[General]\nnote=kept\n\n[Other]\nlist=a, b\n\n[Startup]\nColorA=0\nColorB=1\nColorE=8\n");
+}
+
+// A file system that says no part way through a save, in a mount namespace of
+// the test's own (mounting needs root), so nothing shows outside it. Each case
+// runs in a child process: the child mounts a tmpfs on the settings folder,
+// puts a good file there, makes the disk refuse, saves, and reports. The old
+// file must come through byte for byte, with no temporary left beside it.
+struct DiskCase {
+    const char* name;
+    const char* options;  // of the tmpfs
+    const char* refuse;   // shell command run in the folder after the good file is there
+    const char* why;
+};
+
+[[noreturn]] void saveOnRefusingDisk(const DiskCase& c, const std::string& folder, const std::string& good) {
+    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        mount("tmpfs", folder.c_str(), "tmpfs", 0, c.options) != 0) {
+        std::fprintf(stderr, "cannot mount: %s\n", std::strerror(errno));
+        std::_Exit(3);
+    }
+    const std::string file = folder + "/vbCheck.ini";
+    std::ofstream(file) << good;
+    if (std::system(("cd '" + folder + "' && " + c.refuse).c_str()) != 0) std::_Exit(4);
+    const SettingValue values[] = {{"ColorA", "0"}, {"ColorB", "1"}, {"ColorE", "9"}};
+    const SaveResult result = QtSettingsStore().put("vbCheck", "Startup", values);
+    std::ifstream in(file);
+    const std::string after{std::istreambuf_iterator<char>(in), {}};
+    const QStringList left = QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
+    std::fprintf(stderr, "saved=%d why=%s intact=%d files=%s\n", int(result.saved), result.why.c_str(),
+                 int(after == good), left.join(',').toUtf8().constData());
+    std::_Exit(0);
+}
+
+TEST_F(SettingsStoreTest, ADiskThatRefusesLeavesTheOldFileWholeAndSaysWhy) {
+    if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const std::string folder = path("xdg/cindrel");
+    ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
+    const std::string good = "[Startup]\nColorA=1\nColorB=0\nColorE=3\n";
+    const DiskCase cases[] = {
+        // Full: a filler takes every block left after the good file.
+        {"full disk", "size=64k", "dd if=/dev/zero of=filler bs=4k 2>/dev/null; true", "The disk is full."},
+        // One block: the good file has it, so the new file gets none.
+        {"tiny disk", "size=4k", "true", "The disk is full."},
+        // No inode for a new file: like a quota on the number of files.
+        {"no free inode", "nr_inodes=2", "true", "The disk is full."},
+        {"read-only remount", "size=64k", "mount -o remount,ro .", " is read-only."},
+    };
+    for (const DiskCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(saveOnRefusingDisk(c, folder, good), testing::ExitedWithCode(0),
+                    testing::AllOf(testing::HasSubstr("saved=0 why="), testing::HasSubstr(c.why),
+                                   testing::HasSubstr("intact=1"),
+                                   testing::ContainsRegex("files=(filler,)?vbCheck.ini\n")));
     }
 }
 

@@ -13,6 +13,8 @@
 
 #include <cmath>
 
+#include <unistd.h>
+
 #include "platform/memory/memory_platform.h"
 #include "settings/settings.h"
 #include "startup/startup.h"
@@ -267,7 +269,7 @@ TEST_F(Render, BadInputOutputOrOptionsGiveStatus2AndOneClearLine) {
     const Case cases[] = {
         {{in}, "no output"},
         {{in, "-o"}, "-o needs a value"},
-        {{"--frobnicate", in, "-o", path("x.png")}, "unknown option --frobnicate"},
+        {{"--frobnicate", in, "-o", path("x.png")}, "unknown option \"--frobnicate\""},
         {{in, in, "-o", path("x.png")}, "one input picture only"},
         {{path("missing.png"), "-o", path("x.png")}, "cannot read"},
         {{path("notes.png"), "-o", path("x.png")}, "cannot read"},
@@ -281,8 +283,6 @@ TEST_F(Render, BadInputOutputOrOptionsGiveStatus2AndOneClearLine) {
         {{"--steps", "0", in, "-o", path("x.png")}, "--steps wants"},
         {{"--steps", "12abc", in, "-o", path("x.png")}, "--steps wants"},
         {{"--seconds", "0.001", in, "-o", path("x.png")}, "--seconds wants"},
-        {{"--speed", "0", in, "-o", path("x.png")}, "--speed wants a whole number from 1 to 10"},
-        {{"--speed=11", in, "-o", path("x.png")}, "--speed wants a whole number from 1 to 10"},
         {{"--every", "0", in, "-o", path("x.png")}, "--every wants"},
         {{"--scale", "0", in, "-o", path("x.png")}, "--scale wants"},
         {{"--scale", "nan", in, "-o", path("x.png")}, "--scale wants"},
@@ -291,6 +291,11 @@ TEST_F(Render, BadInputOutputOrOptionsGiveStatus2AndOneClearLine) {
         {{"--size", "0x10", "-o", path("x.png")}, "--size wants"},
         {{"--quality", "101", in, "-o", path("x.webp")}, "--quality wants"},
         {{"--sensy=1", in, "-o", path("x.png")}, "--sensy takes no value"},
+        {{"--no-crazy=0", in, "-o", path("x.png")}, "--no-crazy takes no value"},
+        // Too large, refused before anything is decoded or run.
+        {{"--size", "16385x10", "-o", path("x.png")}, "the test pattern would be 16385x10: pictures are at most 16384"},
+        {{"--size", "2100x2000", "--scale", "8", "-o", path("x.png")}, "the frames written would be 16800x16000"},
+        {{"--size", "12000x12000", "-o", path("x.png")}, "would take 1098 MiB: at most 1024 MiB"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args.join(' ').toStdString());
@@ -302,6 +307,164 @@ TEST_F(Render, BadInputOutputOrOptionsGiveStatus2AndOneClearLine) {
         EXPECT_TRUE(r.out.isEmpty()) << "a run started: " << r.out.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path("x.png")));
+}
+
+// --speed takes the text as cindrel --speed and a stored speed take it: one
+// rule, the core's.
+TEST_F(Render, SpeedIsTakenAsTheSaverTakesAStoredSpeed) {
+    const Image last = memoryFrames(desktop_, 4, 90, {1, 1, 1}).back();
+    for (const char* text : {"0", "-3", "12", "10", "3.5", "fast", " 7"}) {
+        SCOPED_TRACE(text);
+        const Result r = render({"--seed", "4", "--steps", "90", "--sensy", "--crazy", "--speed", text, path("desktop.png"),
+                                 "-o", path("speed.png")});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const int speed = speedFromText(text);
+        EXPECT_TRUE(fromQImage(QImage(path("speed.png"))) == memoryFrames(desktop_, 4, 90, {1, 1, speed}).back());
+        if (speed == 1) {
+            EXPECT_TRUE(fromQImage(QImage(path("speed.png"))) == last);
+        }
+    }
+}
+
+TEST_F(Render, AHugeArgumentIsShownInAnErrorLineCutTo60Characters) {
+    const QString huge = QString(120 * 1024, QChar(0x79));  // one argument may be at most 128 KiB
+    const QString umlauts(70, QChar(0x00FC));                // characters, not bytes
+    const struct {
+        QStringList args;
+        QString shown;  // the argument the line quotes
+    } cases[] = {
+        {{"--" + huge, "-o", path("x.png")}, "--" + huge},
+        {{"--seed", huge, "-o", path("x.png")}, huge},
+        {{path("desktop.png"), huge, "-o", path("x.png")}, huge},
+        {{"-o", path("x.") + huge}, path("x.") + huge},
+        {{"--steps", umlauts, "-o", path("x.png")}, umlauts},
+    };
+    for (const auto& c : cases) {
+        const Result r = render(c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.count('\n'), 1);
+        EXPECT_LT(r.err.size(), 300) << r.err.left(300).toStdString();
+        EXPECT_TRUE(r.err.contains("\"" + c.shown.left(60) + "\u2026\"")) << r.err.left(300).toStdString();
+    }
+}
+
+TEST_F(Render, APictureCutShortOrDamagedIsRefusedWithOneLine) {
+    QFile good(path("desktop.png"));
+    ASSERT_TRUE(good.open(QIODevice::ReadOnly));
+    const QByteArray png = good.readAll();
+    ASSERT_TRUE(toQImage(desktop_).save(path("desktop.jpg"), "JPEG", 90));
+    QFile jpegFile(path("desktop.jpg"));
+    ASSERT_TRUE(jpegFile.open(QIODevice::ReadOnly));
+    const QByteArray jpeg = jpegFile.readAll();
+    QByteArray damaged = png;
+    damaged[png.size() / 2] = char(damaged[png.size() / 2] ^ 0x55);  // inside the image data
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } cases[] = {
+        {"cut.png", png.left(png.size() / 2)},
+        {"no-end.png", png.left(png.size() - 12)},  // all the image data, no IEND
+        {"damaged.png", damaged},
+        {"cut.jpg", jpeg.left(jpeg.size() * 2 / 3)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile out(path(c.name));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(c.bytes);
+        out.close();
+        const Result r = render({"--steps", "1", path(c.name), "-o", path("x.png")});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.startsWith("cindrel-render: cannot read \"")) << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("x.png")));
+    // The same picture whole is read.
+    EXPECT_EQ(render({"--steps", "1", path("desktop.jpg"), "-o", path("x.png")}).status, 0);
+}
+
+TEST_F(Render, AnOutputTooLargeIsRefusedBeforeTheInputIsRead) {
+    // The 4000 x 4000 picture that --scale 8 made into 32000 x 32000 frames.
+    QImage large(4000, 4000, QImage::Format_RGB32);
+    large.fill(Qt::darkCyan);
+    ASSERT_TRUE(large.save(path("large.png")));
+    const Result r = render({"--scale", "8", "--steps", "1", path("large.png"), "-o", path("x.webp")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, "cindrel-render: the frames written would be 32000x32000: pictures are at most 16384 pixels a side\n");
+    EXPECT_FALSE(QFile::exists(path("x.webp")));
+}
+
+// Each kind of output onto a file system that fills up, in a mount namespace
+// of the tool's own (mounting needs root), so nothing shows outside it. The
+// shell in there puts an earlier output of the same name in place first, and
+// copies what is left out afterwards for the checks.
+TEST_F(Render, AFullDiskGivesStatus2AndOneLineAndLeavesAnEarlierOutputAsItWas) {
+    if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
+    const QString script = QStringLiteral(
+        "disk=$1 options=$2 name=$3 fill=$4 left=$5; shift 5\n"
+        "mount -t tmpfs -o \"$options\" tmpfs \"$disk\" || exit 9\n"
+        "mkdir -p \"$disk/frames\" && printf 'earlier output' >\"$disk/$name\" || exit 9\n"
+        "[ \"$fill\" = 0 ] || dd if=/dev/zero of=\"$disk/filler\" bs=4k 2>/dev/null\n"
+        "\"$@\"; status=$?\n"
+        "rm -f \"$disk/filler\"; cp -a \"$disk/.\" \"$left\"\n"
+        "exit $status\n");
+    struct Case {
+        const char* output;    // on the disk
+        const char* earlier;   // the earlier file of that name
+        const char* options;   // of the tmpfs
+        bool fill;             // fill it before the run
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"last.png", "last.png", "size=64k", true, {"--steps", "30"}},
+        {"run.webp", "run.webp", "size=64k", true, {"--steps", "30"}},
+        // Room for a few frames only; the earlier file is one the run would write.
+        {"frames/", "frames/step-000040.png", "size=40k", false, {"--steps", "40"}},
+    };
+    QDir().mkpath(path("disk"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        const QString left = path(QString("left-%1").arg(&c - cases));
+        QDir().mkpath(left);
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        tool.setProcessEnvironment(env);
+        tool.start("unshare", QStringList{"-m", "--propagation", "private", "sh", "-c", script, "sh", path("disk"),
+                                          c.options, c.earlier, c.fill ? "1" : "0", left, CINDREL_RENDER, "--seed",
+                                          "8", path("desktop.png"), "-o", path("disk") + "/" + c.output} +
+                                  c.args);
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        const QString out = QString::fromUtf8(tool.readAllStandardOutput());
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_EQ(tool.exitCode(), 2) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(": cannot write \"") && err.contains("No space left on device")) << err.toStdString();
+        EXPECT_FALSE(out.contains(" written to ")) << out.toStdString();
+        QFile earlier(left + "/" + c.earlier);
+        ASSERT_TRUE(earlier.open(QIODevice::ReadOnly));
+        EXPECT_EQ(earlier.readAll(), "earlier output");
+        // Nothing half-written is left: no temporary, and every frame whole.
+        const QStringList files = QDir(left + "/frames").entryList(QDir::Files | QDir::Hidden);
+        if (QString(c.output) == "frames/") {
+            const std::vector<Image> frames = memoryFrames(desktop_, 8, 40, {1, 1, 1});
+            ASSERT_GE(files.size(), 2) << "the disk took fewer frames than the test needs";
+            EXPECT_LT(files.size(), 40);
+            const QRegularExpression said(" \\(([0-9]+) frames written before it\\)\n$");
+            const QRegularExpressionMatch match = said.match(err);
+            ASSERT_TRUE(match.hasMatch()) << err.toStdString();
+            EXPECT_EQ(match.captured(1).toInt(), files.size() - 1);  // and the earlier one
+            for (const QString& file : files) {
+                if (file == "step-000040.png") continue;
+                SCOPED_TRACE(file.toStdString());
+                const int step = file.mid(5, 6).toInt();
+                EXPECT_TRUE(fromQImage(QImage(left + "/frames/" + file)) == frames[std::size_t(step - 1)]);
+            }
+        } else {
+            EXPECT_EQ(QDir(left).entryList(QDir::Files | QDir::Hidden), QStringList{c.earlier});
+        }
+    }
 }
 
 // On a terminal (script(1) gives it one) a long render shows a progress line
@@ -322,13 +485,30 @@ TEST_F(Render, ProgressLineOnATerminalOnly) {
     EXPECT_FALSE(onTerminal("--no-progress").contains("\rstep "));
 }
 
-TEST_F(Render, HelpDescribesEveryOption) {
+TEST_F(Render, HelpAndTheManualPageDescribeEveryOption) {
     const Result r = render({"--help"});
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.startsWith("usage: cindrel-render [OPTIONS] [INPUT] -o OUTPUT\n"));
     for (const char* option : {"--seed", "--steps", "--seconds", "--speed", "--sensy", "--no-sensy", "--crazy",
                                "--no-crazy", "--every", "--scale", "--crop", "--output"})
         EXPECT_TRUE(r.out.contains(option)) << option;
+    // The page as built: its OPTIONS are those of --help, each spelled as roff spells a dash.
+    QFile page(QStringLiteral(CINDREL_RENDER_MANUAL));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QString roff = QString::fromUtf8(page.readAll());
+    // The option lines of the section: .B, .BI or .BR.
+    const QString options = roff.section(".SH OPTIONS\n", 1).section(".SH ", 0, 0).split('\n').filter(
+        QRegularExpression("^\\.B[IR]? ")).join('\n');
+    const auto spelled = [](const QString& text, const QString& pattern) {
+        QStringList names;
+        for (const auto& m : QRegularExpression(pattern).globalMatch(text)) names << m.captured(1).remove('\\');
+        names.sort();
+        names.removeDuplicates();
+        return names;
+    };
+    const QStringList inHelp = spelled(r.out.section("Options:\n", 1).section("\n\n", 0, 0), "(?:^|[ ,])(--?[a-z-]+)");
+    EXPECT_GE(inHelp.size(), 16);
+    EXPECT_EQ(spelled(options, "(\\\\-(?:\\\\-)?[a-z\\\\-]+)"), inHelp) << options.toStdString();
 }
 
 }  // namespace

@@ -53,8 +53,11 @@ cases=(
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r left right dpi virtual primary <<<"$case"
+    # The registry first, while the monitors are still as the running Wine saw
+    # them; the restart below makes it read both.
+    win reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null 2>"$work/reg.log" ||
+        fail "could not set LogPixels: $(tail -n 3 "$work/reg.log")"
     monitors "$left" "$right"
-    win reg add "$desktop_key" /v LogPixels /t REG_DWORD /d "$dpi" /f >/dev/null || fail "could not set LogPixels"
     restart_wine
     start_scr /c
     wait_window "Cindrel Setup"

@@ -7,6 +7,9 @@
 #   stays; one line on stderr names the path; the path is left as it was;
 # - a read-only config folder (as a user without root's override): a writable
 #   file in it is saved in place; with no file, OK says why and stays open;
+# - a full disk, a one-block disk and a read-only remount under the settings
+#   folder: OK says the settings could not be saved, the dialog stays, and the
+#   old file comes through byte for byte;
 # - SIGKILL at any moment during OK, again and again: the file is always the
 #   old settings or the new ones, whole, never a mix.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -61,6 +64,29 @@ for case in "${cases[@]}"; do
     said_once || fail "/s with a $kind said: $(cat "$work/cindrel.log")"
     test "$still" "$ini" || fail "/s with a $kind: the path was replaced"
     pass "/s with a $kind at the settings path runs at the defaults, says so once, leaves it"
+done
+
+# A tmpfs on the settings folder that refuses the save, mounted in a mount
+# namespace of the program's own (unshare -m), so nothing shows outside it; the
+# shell in there compares the file with the good one after the program ends.
+good=$'[Startup]\nColorA=1\nColorB=0\nColorE=3\n'
+disks=("full|size=64k|dd if=/dev/zero of=filler bs=4k 2>/dev/null; true"
+       "one-block|size=4k|true"
+       "read-only|size=64k|mount -o remount,ro .")
+for disk in "${disks[@]}"; do
+    IFS='|' read -r kind options refuse <<<"$disk"
+    rm -rf "$XDG_CONFIG_HOME/cindrel" "$work/intact" && mkdir -p "$XDG_CONFIG_HOME/cindrel"
+    real=$(readlink -f "$CINDREL")
+    CINDREL=unshare start_cindrel -m --propagation private sh -c '
+        cd "$1" && mount -t tmpfs -o "$2" tmpfs . && cd . && printf "%s" "$3" >vbCheck.ini && eval "$4" || exit 9
+        "$0" /c; status=$?
+        [ "$(cat vbCheck.ini; echo .)" = "$3." ] && echo intact >"$5"
+        exit $status' "$real" "$XDG_CONFIG_HOME/cindrel" "$options" "$good" "$refuse" "$work/intact"
+    CINDREL=$real
+    expect_window "Cindrel Setup"
+    expect_save_refused "OK on a $kind disk"
+    [[ -f $work/intact ]] || fail "OK on a $kind disk changed the file: $(cat "$work/cindrel.log")"
+    pass "OK on a $kind disk says the settings could not be saved, the dialog stays, the old file is whole"
 done
 
 # The rest runs as a throwaway user: root may write in a read-only folder.

@@ -2,11 +2,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 
+#include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QImageWriter>
 
+#include <zlib.h>
+
+#include "platform/posix/whole_file.h"
 #include "webp_animation.h"
 
 namespace cindrel::render {
@@ -21,55 +27,136 @@ QImage view(const Image& frame) {
                   qsizetype(frame.stride()) * 4, QImage::Format_RGB32);
 }
 
-void savePng(const QImage& picture, const std::string& path) {
-    if (!picture.save(QString::fromStdString(path), "PNG"))
-        throw RenderError("cannot write " + path);
+void writePng(const QImage& picture, const std::string& path) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!picture.save(&buffer, "PNG")) throw RenderError("cannot encode " + quotedArgument(path));
+    writeFileWhole(path, std::string_view(bytes.constData(), std::size_t(bytes.size())));
 }
 
 // Fails early, before a long run, where writing would fail at the end.
 void checkWritable(const std::string& path) {
-    QFile file(QString::fromStdString(path));
-    const bool existed = file.exists();
-    if (!file.open(QIODevice::ReadWrite)) throw RenderError("cannot write " + path + ": " + file.errorString().toStdString());
-    file.close();
-    if (!existed) file.remove();
+    if (const int error = posix::canCreateBeside(path))
+        throw RenderError("cannot write " + quotedArgument(path) + ": " + std::strerror(error));
 }
+
+// A PNG file's chunks, each whole and matching its checksum, up to its IEND.
+// Qt's PNG reader returns a picture from a file cut after its image data, or
+// with a damaged block, and says nothing.
+bool pngIsWhole(const QByteArray& bytes) {
+    const auto byte = [&](qsizetype i) { return std::uint32_t(static_cast<unsigned char>(bytes[i])); };
+    qsizetype at = 8;  // past the signature
+    while (at + 12 <= bytes.size()) {
+        const std::uint64_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
+        if (std::uint64_t(bytes.size() - at) < length + 12) return false;
+        const auto* chunk = reinterpret_cast<const Bytef*>(bytes.constData() + at + 4);  // type and data
+        const qsizetype end = at + 8 + qsizetype(length);
+        const std::uint32_t crc = byte(end) << 24 | byte(end + 1) << 16 | byte(end + 2) << 8 | byte(end + 3);
+        if (crc32(crc32(0, nullptr, 0), chunk, uInt(length + 4)) != crc) return false;
+        if (std::memcmp(bytes.constData() + at + 4, "IEND", 4) == 0) return true;
+        at += qsizetype(length) + 12;
+    }
+    return false;
+}
+
+// Qt's image readers tell of damage (a JPEG cut short, a bad PNG block) as
+// warnings and return what they could decode; while one reads, its warnings
+// are caught here instead of printed.
+class ReaderWarnings {
+public:
+    ReaderWarnings() : previous_(qInstallMessageHandler(&ReaderWarnings::catchMessage)) { first() = QString(); }
+    ~ReaderWarnings() { qInstallMessageHandler(previous_); }
+    // The first warning that says the picture is damaged; libpng's own warnings
+    // are about harmless blocks (a colour profile) and do not count.
+    static QString& first() {
+        static QString message;
+        return message;
+    }
+
+private:
+    static void catchMessage(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtDebugMsg || type == QtInfoMsg || message.startsWith(QStringLiteral("libpng warning"))) return;
+        if (first().isEmpty()) first() = message;
+    }
+    QtMessageHandler previous_;
+};
 
 class LastFrame final : public FrameOutput {
 public:
     explicit LastFrame(const RenderOptions& options) : options_(options) {}
-    void add(const Image& frame, long long step) override {
+    void add(const Image& frame, std::span<const Rect>, long long step) override {
         if (step == options_.steps) last_ = framePicture(frame, options_);
     }
-    void finish() override { savePng(last_, options_.output); }
+    void finish() override {
+        writePng(last_, options_.output);
+        written_ = 1;
+    }
+    long long written() const override { return written_; }
 
 private:
     const RenderOptions& options_;
     QImage last_;
+    long long written_ = 0;
 };
 
 class Frames final : public FrameOutput {
 public:
     explicit Frames(const RenderOptions& options) : options_(options) {}
-    void add(const Image& frame, long long step) override {
+    void add(const Image& frame, std::span<const Rect>, long long step) override {
         if (step % options_.every) return;
         char name[32];
         std::snprintf(name, sizeof name, "step-%06lld.png", step);
-        savePng(framePicture(frame, options_), (fs::path(options_.output) / name).string());
+        writePng(framePicture(frame, options_), (fs::path(options_.output) / name).string());
+        ++written_;
     }
     void finish() override {}
+    long long written() const override { return written_; }
 
 private:
     const RenderOptions& options_;
+    long long written_ = 0;
 };
 
 }  // namespace
 
+void checkPictureSize(std::string_view what, long long width, long long height) {
+    if (width > kMaxSide || height > kMaxSide)
+        throw RenderError(std::string(what) + " would be " + std::to_string(width) + "x" + std::to_string(height) +
+                          ": pictures are at most " + std::to_string(kMaxSide) + " pixels a side");
+}
+
+void writeFileWhole(const std::string& path, std::string_view bytes) {
+    if (const int error = posix::replaceWhole(path, bytes))
+        throw RenderError("cannot write " + quotedArgument(path) + ": " + std::strerror(error));
+}
+
 Image readPicture(const std::string& path) {
-    QImageReader reader(QString::fromStdString(path));
+    const auto cannot = [&](const QString& why) {
+        return RenderError("cannot read " + quotedArgument(path) + ": " + why.toStdString());
+    };
+    QFile file(QString::fromStdString(path));
+    if (!file.open(QIODevice::ReadOnly)) throw cannot(file.errorString());
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError) throw cannot(file.errorString());
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
     reader.setAutoTransform(true);
-    const QImage picture = reader.read();
-    if (picture.isNull()) throw RenderError("cannot read " + path + ": " + reader.errorString().toStdString());
+    // Qt's own limit (256 MB) is below the renderer's: the size is checked here instead.
+    reader.setAllocationLimit(int(kMaxFrameBytes >> 20));
+    if (const QSize size = reader.size(); size.isValid()) checkPictureSize("the picture", size.width(), size.height());
+    if (reader.format() == "png" && !pngIsWhole(bytes)) throw cannot(QStringLiteral("the PNG file is cut short or damaged"));
+    QImage picture;
+    {
+        const ReaderWarnings warnings;
+        picture = reader.read();
+        if (picture.isNull()) throw cannot(reader.errorString());
+        if (!ReaderWarnings::first().isEmpty())
+            throw cannot(QStringLiteral("the picture is damaged or cut short (") + ReaderWarnings::first() + ")");
+    }
+    checkPictureSize("the picture", picture.width(), picture.height());
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB32);
     Image image(rgb.width(), rgb.height());
     for (int y = 0; y < rgb.height(); ++y) {
@@ -97,12 +184,19 @@ std::unique_ptr<FrameOutput> openOutput(const RenderOptions& options, int screen
         throw RenderError("the crop " + std::to_string(c->width) + "x" + std::to_string(c->height) + "+" +
                           std::to_string(c->x) + "+" + std::to_string(c->y) + " is not inside the " +
                           std::to_string(screenWidth) + "x" + std::to_string(screenHeight) + " screen");
-    int width = options.crop ? options.crop->width : screenWidth;
-    int height = options.crop ? options.crop->height : screenHeight;
+    long long width = options.crop ? options.crop->width : screenWidth;
+    long long height = options.crop ? options.crop->height : screenHeight;
     if (options.scale != 1) {
-        width = std::max(1, int(std::lround(width * options.scale)));
-        height = std::max(1, int(std::lround(height * options.scale)));
+        width = std::max(1LL, std::llround(double(width) * options.scale));
+        height = std::max(1LL, std::llround(double(height) * options.scale));
     }
+    checkPictureSize("the frames written", width, height);
+    const std::uint64_t bytes = (std::uint64_t(screenWidth) * std::uint64_t(screenHeight) +
+                                 std::uint64_t(width) * std::uint64_t(height)) * 4;
+    if (bytes > kMaxFrameBytes)
+        throw RenderError("the screen and a frame written (" + std::to_string(width) + "x" + std::to_string(height) +
+                          ") would take " + std::to_string(bytes >> 20) + " MiB: at most " +
+                          std::to_string(kMaxFrameBytes >> 20) + " MiB");
     switch (options.kind) {
         case OutputKind::LastFrame:
             checkWritable(options.output);
@@ -110,14 +204,15 @@ std::unique_ptr<FrameOutput> openOutput(const RenderOptions& options, int screen
         case OutputKind::Frames: {
             std::error_code error;
             fs::create_directories(options.output, error);
-            if (error) throw RenderError("cannot make the folder " + options.output + ": " + error.message());
+            if (error)
+                throw RenderError("cannot make the folder " + quotedArgument(options.output) + ": " + error.message());
             checkWritable((fs::path(options.output) / "step-000000.png").string());
             return std::make_unique<Frames>(options);
         }
         case OutputKind::Animation:
             if (width > 16383 || height > 16383) throw RenderError("a WebP animation is at most 16383 pixels a side");
             checkWritable(options.output);
-            return webpAnimation(options, width, height);
+            return webpAnimation(options, int(width), int(height));
     }
     return nullptr;
 }

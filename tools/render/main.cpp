@@ -57,14 +57,16 @@ int main(int argc, char** argv) {
         std::fputs(renderUsage().c_str(), stdout);
         return 0;
     }
+    std::unique_ptr<FrameOutput> output;
     try {
         Run run;
+        if (options.input.empty()) checkPictureSize("the test pattern", options.patternWidth, options.patternHeight);
         run.desktop = options.input.empty() ? testPattern(options.patternWidth, options.patternHeight)
                                             : readPicture(options.input);
         run.seed = options.seed ? *options.seed : (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
         run.steps = options.steps;
         run.settings = runSettings(options);
-        const auto output = openOutput(options, run.desktop.width(), run.desktop.height());
+        output = openOutput(options, run.desktop.width(), run.desktop.height());
         std::printf("seed %llu\n", static_cast<unsigned long long>(run.seed));
         std::fflush(stdout);
 
@@ -72,8 +74,8 @@ int main(int argc, char** argv) {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point start = Clock::now();
         Clock::time_point shown = start;
-        const int status = renderRun(run, [&](const Image& frame, long long step) {
-            output->add(frame, step);
+        const int status = renderRun(run, [&](const Image& frame, std::span<const Rect> changed, long long step) {
+            output->add(frame, changed, step);
             // Looking at the clock every 16 steps costs nothing next to a step,
             // and keeps the line moving when each frame is encoded.
             if (progress && (step & 15) == 0 && Clock::now() - shown > std::chrono::milliseconds(200)) {
@@ -84,11 +86,20 @@ int main(int argc, char** argv) {
         if (progress) std::fprintf(stderr, "\r\033[K");
         output->finish();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-        std::printf("%lld steps in %.3f s (%.0f steps a second) written to %s\n", run.steps, seconds,
-                    double(run.steps) / std::max(seconds, 1e-9), options.output.c_str());
+        const long long frames = output->written();
+        std::printf("%lld steps in %.3f s (%.0f steps a second), %lld frame%s written to %s\n", run.steps, seconds,
+                    double(run.steps) / std::max(seconds, 1e-9), frames, frames == 1 ? "" : "s",
+                    options.output.c_str());
         return status;
     } catch (const RenderError& e) {
+        // Frames already written whole stay; the line says how many there are.
+        const long long frames = output ? output->written() : 0;
+        if (frames > 0)
+            return refuse(std::string(e.what()) + " (" + std::to_string(frames) + " frame" + (frames == 1 ? "" : "s") +
+                          " written before it)");
         return refuse(e.what());
+    } catch (const std::bad_alloc&) {
+        return refuse("not enough memory for a run of this size");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "cindrel-render: %s\n", e.what());
         return 1;

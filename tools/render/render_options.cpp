@@ -7,6 +7,8 @@
 #include <limits>
 #include <string_view>
 
+#include "settings/settings.h"
+
 namespace cindrel::render {
 
 namespace {
@@ -50,35 +52,131 @@ bool endsWith(std::string_view text, std::string_view tail) {
 
 }  // namespace
 
+namespace {
+
+// Every option once: the parser, --help and the manual page all read this table.
+enum class Option { Output, Seed, Steps, Seconds, Speed, Sensy, Crazy, Every, Scale, Crop, Size, Quality, NoProgress, Help };
+
+struct OptionEntry {
+    Option option;
+    std::string_view name;      // "--name"
+    std::string_view alias;     // a short spelling, or empty
+    std::string_view negation;  // "--no-name" turning a flag off, or empty
+    std::string_view value;     // the value's name; empty for a flag
+    std::string_view help;      // one line of --help; a sentence of the manual page
+};
+
+constexpr OptionEntry kOptions[] = {
+    {Option::Output, "--output", "-o", "", "PATH", "where to write (see above)"},
+    {Option::Seed, "--seed", "", "", "N", "the random generator's seed (random when not given; printed)"},
+    {Option::Steps, "--steps", "", "", "N", "length of the run in steps (default 600)"},
+    {Option::Seconds, "--seconds", "", "", "S", "length of the run in seconds at 60 steps a second"},
+    {Option::Speed, "--speed", "", "", "N",
+     "speed 1 (slow) to 9 (fast), taken as cindrel --speed takes it"},
+    {Option::Sensy, "--sensy", "", "--no-sensy", "", "SensyBall passes (straight lines) on or off"},
+    {Option::Crazy, "--crazy", "", "--no-crazy", "", "CrazyBall passes (random jumps) on or off"},
+    {Option::Every, "--every", "", "", "N", "keep every N-th frame only (default 1)"},
+    {Option::Scale, "--scale", "", "", "F", "scale the frames written by F (0.01 to 8)"},
+    {Option::Crop, "--crop", "", "", "WxH+X+Y", "write only that region of the screen (before scaling)"},
+    {Option::Size, "--size", "", "", "WxH", "the test pattern's size (default 1920x1080)"},
+    {Option::Quality, "--quality", "", "", "Q", "the animation's quality, 1 to 100; 100 is lossless (default)"},
+    {Option::NoProgress, "--no-progress", "", "", "", "no progress line, even on a terminal"},
+    {Option::Help, "--help", "-h", "", "", "print this help and exit"},
+};
+
+struct Spelled {
+    const OptionEntry* entry = nullptr;
+    bool negated = false;
+};
+
+Spelled lookUp(std::string_view name) {
+    for (const OptionEntry& entry : kOptions) {
+        if (name == entry.name || (!entry.alias.empty() && name == entry.alias)) return {&entry, false};
+        if (!entry.negation.empty() && name == entry.negation) return {&entry, true};
+    }
+    return {};
+}
+
+// How an entry is spelled in --help: "-o, --output PATH", "--sensy, --no-sensy".
+std::string spelling(const OptionEntry& e) {
+    std::string text = e.alias.empty() ? std::string(e.name) : std::string(e.alias) + ", " + std::string(e.name);
+    if (!e.negation.empty()) text += ", " + std::string(e.negation);
+    if (!e.value.empty()) text += " " + std::string(e.value);
+    return text;
+}
+
+// Dashes in roff are \-, so that they copy and search as the ASCII hyphen.
+std::string roff(std::string_view text) {
+    std::string out;
+    for (const char c : text) {
+        if (c == '-' || c == '\\') out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string quotedArgument(std::string_view text) {
+    constexpr std::size_t kShown = 60;
+    std::size_t end = 0, characters = 0;
+    // Characters, not bytes: a UTF-8 sequence is never cut.
+    while (end < text.size() && characters < kShown) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+        ++characters;
+    }
+    return "\"" + std::string(text.substr(0, end)) + (end < text.size() ? "\u2026\"" : "\"");
+}
+
 std::string renderUsage() {
-    return "usage: cindrel-render [OPTIONS] [INPUT] -o OUTPUT\n"
-           "Runs the saver over a picture, off the screen, and writes what it showed.\n"
-           "\n"
-           "INPUT is the desktop picture (PNG, JPEG or any picture Qt reads); without it,\n"
-           "a built-in test pattern. The screen has the picture's size.\n"
-           "OUTPUT's name says what to write:\n"
-           "  NAME.png             the last frame\n"
-           "  NAME.webp            an animation of the run, at the saver's 60 steps a second\n"
-           "  FOLDER/              every kept frame as FOLDER/step-NNNNNN.png\n"
-           "\n"
-           "Options:\n"
-           "  -o, --output PATH    where to write (see above)\n"
-           "  --seed N             the random generator's seed (random when not given; printed)\n"
-           "  --steps N            length of the run in steps (default 600)\n"
-           "  --seconds S          length of the run in seconds at 60 steps a second\n"
-           "  --speed N            pixels a step, 1 to 10\n"
-           "  --sensy, --no-sensy  SensyBall passes (straight lines) on or off\n"
-           "  --crazy, --no-crazy  CrazyBall passes (random jumps) on or off\n"
-           "                       settings not given are read from the saver's settings\n"
-           "  --every N            keep every N-th frame only (default 1)\n"
-           "  --scale F            scale the frames written by F (0.01 to 8)\n"
-           "  --crop WxH+X+Y       write only that region of the screen (before scaling)\n"
-           "  --size WxH           the test pattern's size (default 1920x1080)\n"
-           "  --quality Q          the animation's quality, 1 to 100; 100 is lossless (default)\n"
-           "  --no-progress        no progress line, even on a terminal\n"
-           "  -h, --help           this text\n"
-           "\n"
-           "Exit status: 0 done, 2 bad options, an unreadable input or an unwritable output.\n";
+    std::string text =
+        "usage: cindrel-render [OPTIONS] [INPUT] -o OUTPUT\n"
+        "Runs the saver over a picture, off the screen, and writes what it showed.\n"
+        "\n"
+        "INPUT is the desktop picture (PNG, JPEG or any picture Qt reads); without it,\n"
+        "a built-in test pattern. The screen has the picture's size.\n"
+        "OUTPUT's name says what to write:\n"
+        "  NAME.png             the last frame\n"
+        "  NAME.webp            an animation of the run, at the saver's 60 steps a second\n"
+        "  FOLDER/              every kept frame as FOLDER/step-NNNNNN.png\n"
+        "Settings not given as options are read from the saver's settings.\n"
+        "\n"
+        "Options:\n";
+    for (const OptionEntry& entry : kOptions) {
+        std::string line = "  " + spelling(entry);
+        line.resize(line.size() < 23 ? 23 : line.size() + 1, ' ');
+        text += line + std::string(entry.help) + "\n";
+    }
+    text += "\n"
+            "Pictures are at most 16384 pixels a side, and the screen and a written frame\n"
+            "together at most 1 GiB; a larger input or output is refused before the run.\n"
+            "Exit status: 0 done, 2 bad options, an unreadable input or an output that\n"
+            "could not be written whole (an earlier file of its name is then left as it was).\n";
+    return text;
+}
+
+std::string renderManualOptions() {
+    std::string text;
+    for (const OptionEntry& e : kOptions) {
+        text += ".TP\n";
+        std::vector<std::string> names;
+        if (!e.alias.empty()) names.push_back(roff(e.alias));
+        names.push_back(roff(e.name));
+        if (!e.negation.empty()) names.push_back(roff(e.negation));
+        if (names.size() == 1 && !e.value.empty()) {
+            text += ".BI " + names[0] + " \" " + std::string(e.value) + "\"\n";
+        } else if (names.size() == 1) {
+            text += ".B " + names[0] + "\n";
+        } else {
+            text += ".BR";
+            for (std::size_t i = 0; i < names.size(); ++i) text += (i ? " \", \" " : " ") + names[i];
+            if (!e.value.empty()) text += " \" \\fI" + std::string(e.value) + "\\fP\"";
+            text += "\n";
+        }
+        text += roff(e.help) + ".\n";
+    }
+    return text;
 }
 
 ParsedOptions parseRenderOptions(const std::vector<std::string>& args, bool (*isFolder)(const std::string&)) {
@@ -91,7 +189,7 @@ ParsedOptions parseRenderOptions(const std::vector<std::string>& args, bool (*is
     bool inputGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        // Options that take a value, as "--name value" or "--name=value".
+        // "--name value" or "--name=value".
         std::string name = arg, value;
         bool hasValue = false;
         if (arg.rfind("--", 0) == 0 && arg.find('=') != std::string::npos) {
@@ -99,86 +197,94 @@ ParsedOptions parseRenderOptions(const std::vector<std::string>& args, bool (*is
             value = arg.substr(arg.find('=') + 1);
             hasValue = true;
         }
-        const auto takeValue = [&]() -> bool {
-            if (hasValue) return true;
-            if (i + 1 >= args.size()) return false;
-            value = args[++i];
-            return true;
-        };
-        const auto bad = [&](std::string_view wants) {
-            return fail(name + " wants " + std::string(wants) + ", not \"" + value + "\"");
-        };
-        if (name == "-h" || name == "--help") {
-            o.help = true;
-            return parsed;
-        }
-        if (name == "--sensy" || name == "--no-sensy" || name == "--crazy" || name == "--no-crazy" ||
-            name == "--no-progress") {
-            if (hasValue) return fail(name + " takes no value");
-            if (name == "--no-progress") o.progress = false;
-            else if (name.find("sensy") != std::string::npos) o.sensy = name == "--sensy";
-            else o.crazy = name == "--crazy";
+        const Spelled spelled = lookUp(name);
+        if (!spelled.entry) {
+            if (hasValue || (arg.size() > 1 && arg[0] == '-'))
+                return fail("unknown option " + quotedArgument(name) + " (see --help)");
+            if (inputGiven)
+                return fail("one input picture only: " + quotedArgument(o.input) + " and " + quotedArgument(arg));
+            o.input = arg;
+            inputGiven = true;
             continue;
         }
-        const bool valued = name == "-o" || name == "--output" || name == "--seed" || name == "--steps" ||
-                            name == "--seconds" || name == "--speed" || name == "--every" || name == "--scale" ||
-                            name == "--crop" || name == "--size" || name == "--quality";
-        if (valued) {
-            if (!takeValue()) return fail(name + " needs a value");
-            if (name == "-o" || name == "--output") {
+        const OptionEntry& entry = *spelled.entry;
+        if (entry.value.empty()) {
+            if (hasValue) return fail(name + " takes no value");
+        } else if (!hasValue) {
+            if (i + 1 >= args.size()) return fail(name + " needs a value");
+            value = args[++i];
+        }
+        const auto bad = [&](std::string_view wants) {
+            return fail(name + " wants " + std::string(wants) + ", not " + quotedArgument(value));
+        };
+        switch (entry.option) {
+            case Option::Help: o.help = true; return parsed;
+            case Option::Sensy: o.sensy = !spelled.negated; break;
+            case Option::Crazy: o.crazy = !spelled.negated; break;
+            case Option::NoProgress: o.progress = false; break;
+            case Option::Output:
                 if (value.empty()) return bad("a file or folder name");
                 o.output = value;
-            } else if (name == "--seed") {
+                break;
+            case Option::Seed: {
                 const auto n = whole<std::uint64_t>(value, 0, std::numeric_limits<std::uint64_t>::max());
                 if (!n) return bad("a whole number from 0 to 18446744073709551615");
                 o.seed = *n;
-            } else if (name == "--steps") {
+                break;
+            }
+            case Option::Steps: {
                 const auto n = whole<long long>(value, 1, 1'000'000'000'000);
                 if (!n) return bad("a whole number of steps above 0");
                 o.steps = *n;
-            } else if (name == "--seconds") {
+                break;
+            }
+            case Option::Seconds: {
                 const auto s = decimal(value, 0, 1e10);
                 if (!s || std::llround(*s * kStepsPerSecond) < 1) return bad("a length in seconds of a step or more");
                 o.steps = std::llround(*s * kStepsPerSecond);
-            } else if (name == "--speed") {
-                const auto n = whole(value, 1, 10);
-                if (!n) return bad("a whole number from 1 to 10");
-                o.speed = *n;
-            } else if (name == "--every") {
+                break;
+            }
+            // The one rule of both commands: the text as a stored speed is taken.
+            case Option::Speed: o.speed = speedFromText(value); break;
+            case Option::Every: {
                 const auto n = whole(value, 1, 1'000'000'000);
                 if (!n) return bad("a whole number above 0");
                 o.every = *n;
-            } else if (name == "--scale") {
+                break;
+            }
+            case Option::Scale: {
                 const auto f = decimal(value, 0.01, 8);
                 if (!f) return bad("a factor from 0.01 to 8");
                 o.scale = *f;
-            } else if (name == "--crop") {
+                break;
+            }
+            case Option::Crop: {
                 const auto c = crop(value);
                 if (!c) return bad("a region WxH+X+Y, such as 640x360+100+50");
                 o.crop = c;
-            } else if (name == "--size") {
+                break;
+            }
+            case Option::Size: {
                 const auto c = crop(value + "+0+0");
                 if (!c || value.find('+') != std::string::npos) return bad("a size WxH, such as 1920x1080");
                 o.patternWidth = c->width;
                 o.patternHeight = c->height;
-            } else if (name == "--quality") {
+                break;
+            }
+            case Option::Quality: {
                 const auto n = whole(value, 1, 100);
                 if (!n) return bad("a whole number from 1 to 100");
                 o.quality = *n;
+                break;
             }
-            continue;
         }
-        if (hasValue || (arg.size() > 1 && arg[0] == '-')) return fail("unknown option " + name + " (see --help)");
-        if (inputGiven) return fail("one input picture only: \"" + o.input + "\" and \"" + arg + "\"");
-        o.input = arg;
-        inputGiven = true;
     }
     if (o.output.empty()) return fail("no output: give -o OUTPUT (see --help)");
     if (o.output.back() == '/' || isFolder(o.output)) o.kind = OutputKind::Frames;
     else if (endsWith(o.output, ".png")) o.kind = OutputKind::LastFrame;
     else if (endsWith(o.output, ".webp")) o.kind = OutputKind::Animation;
     else if (endsWith(o.output, ".gif")) return fail("animations are written as WebP: name a .webp, not a .gif");
-    else return fail("cannot tell what to write to \"" + o.output + "\": name a .png, a .webp or a folder/");
+    else return fail("cannot tell what to write to " + quotedArgument(o.output) + ": name a .png, a .webp or a folder/");
     return parsed;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cindrel::render {
@@ -28,7 +29,7 @@ struct RenderOptions {
     std::optional<std::uint64_t> seed;  // random when not given
     long long steps = 10 * kStepsPerSecond;
     // Settings given on the command line; the others come from the settings store.
-    std::optional<int> speed;
+    std::optional<std::int16_t> speed;  // already as the saver takes a stored speed
     std::optional<bool> sensy, crazy;
     int every = 1;
     double scale = 1;
@@ -49,5 +50,12 @@ struct ParsedOptions {
 ParsedOptions parseRenderOptions(const std::vector<std::string>& args, bool (*isFolder)(const std::string&));
 
 std::string renderUsage();
+
+// The OPTIONS section of the manual page (roff), from the same table as --help.
+std::string renderManualOptions();
+
+// An argument as an error line shows it: in double quotes, cut to its first 60
+// characters (then marked with an ellipsis), so a huge argument stays one short line.
+std::string quotedArgument(std::string_view text);
 
 }  // namespace cindrel::render

@@ -8,7 +8,7 @@
 
 namespace cindrel::render {
 
-int renderRun(const Run& run, const std::function<void(const Image&, long long step)>& frame) {
+int renderRun(const Run& run, const FrameSink& frame) {
     memory::MemoryPlatform platform(run.desktop);
     platform.arguments = "/s";
     platform.seed = run.seed;
@@ -20,9 +20,9 @@ int renderRun(const Run& run, const std::function<void(const Image&, long long s
     long long step = 0;
     platform.onPresent = [&](const Image& back) {
         ++step;
+        frame(back, platform.presents.back(), step);
         // The present log would grow with the run; the caller keeps what it wants.
         platform.presents.clear();
-        frame(back, step);
     };
     return startup(platform);
 }

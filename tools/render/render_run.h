@@ -3,6 +3,7 @@
 // backend, with every presented frame handed to the caller.
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,9 +20,13 @@ struct Run {
     std::vector<std::pair<std::string, std::string>> settings;
 };
 
-// Runs it to the end of its last step; `frame` gets the back image as
-// presented at each step, counted from 1. Returns the program's exit status.
-int renderRun(const Run& run, const std::function<void(const Image&, long long step)>& frame);
+// The back image as presented at a step (counted from 1), and the rectangles
+// the present named: only they changed since the step before.
+using FrameSink = std::function<void(const Image& back, std::span<const Rect> changed, long long step)>;
+
+// Runs it to the end of its last step, handing each presented frame to `frame`.
+// Returns the program's exit status.
+int renderRun(const Run& run, const FrameSink& frame);
 
 // The built-in desktop: a colour gradient under a grid with white windows, so
 // a smear, the ash and both pass families show anywhere.

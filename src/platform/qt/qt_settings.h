@@ -8,9 +8,12 @@
 // - a path that is not a regular file (FIFO, device, folder) is never opened:
 //   it reads as missing and refuses writes, with one line on stderr;
 // - get: the stored text, read afresh, or the fallback when missing;
-// - put: all values in one QSettings sync, which writes a new file and renames
-//   it over the old one; in a folder the user may not write in, a writable file
-//   is rewritten in place instead; a failure is returned with its reason.
+// - put: the whole file written anew beside the old one, in the INI text that
+//   QSettings reads, every write and the fsync checked, and only then renamed
+//   over the old one (QSettings' own sync reports success when a write found
+//   the disk full, and renames the empty file over the good one); in a folder
+//   the user may not write in, a writable file is rewritten in place instead;
+//   a failure leaves the old file as it was and is returned with its reason.
 #include <QString>
 #include <set>
 
