@@ -25,7 +25,9 @@ void SaverRun::unload() { window_.reset(); }
 void SaverRun::load() {
     // Key preview and pixel coordinates are how every backend works already.
     Random random(platform_.system().clockSeed());
-    const SaverSettings settings = applyOverrides(readSaverSettings(platform_.settings()), options_);
+    // A hack's command line alone decides, over the program's own defaults:
+    // what the host's settings show is what runs, whatever "/c" stored.
+    const SaverSettings settings = applyOverrides(hack_ ? SaverSettings{} : readSaverSettings(platform_.settings()), options_);
     window_->coverScreen();
     // The window is not visible yet, so the snapshot is the desktop as it was.
     window_->snapshotDesktop();

@@ -3,9 +3,10 @@
 // desktop snapshot, shows the window and runs the pass loop until the user
 // stops it; its input handlers only raise StopRequested.
 //
-// As an xscreensaver hack the same run draws into the daemon's window: the
-// options given override the stored settings, and input does not stop it (the
-// daemon owns the keyboard and the pointer and ends the hack itself).
+// As an xscreensaver hack the same run draws into the daemon's window: its
+// options over the program's defaults decide, never the stored settings, and
+// input does not stop it (the daemon owns the keyboard and the pointer and
+// ends the hack itself).
 #include <cstdint>
 #include <memory>
 
@@ -19,7 +20,7 @@ class SpriteHolder;
 class SaverRun final : public SaverInput {
 public:
     SaverRun(Platform& platform, SpriteHolder& sprites);
-    // A hack's run: `options` win over the stored settings.
+    // A hack's run: `options` over the defaults; the stored settings are not read.
     SaverRun(Platform& platform, SpriteHolder& sprites, const SaverOverrides& options);
     ~SaverRun() override;
 

@@ -24,21 +24,21 @@ inline constexpr std::string_view kSecondaryCrazy = "Crazy";
 inline constexpr std::string_view kSecondarySensy = "Sensy";
 }  // namespace keys
 
-// What a saver run takes from the store.
+// What a saver run takes from the store; as constructed, the defaults.
 struct SaverSettings {
     double sensy = 1;  // SensyBall on unless 0
     double crazy = 1;  // CrazyBall on unless 0
     std::int16_t speed = 1;
 };
 
-// What a hack's options ask for; a value given wins over the stored one.
+// What a hack's options ask for; a value not given is the program's default.
 struct SaverOverrides {
     std::optional<std::int16_t> speed;  // already clamped as a stored speed is
     std::optional<bool> sensy;
     std::optional<bool> crazy;
 };
 
-// The stored settings with the options given put over them.
+// The settings with the options given put over them.
 SaverSettings applyOverrides(SaverSettings stored, const SaverOverrides& overrides);
 
 // The saver's clamp: below 1 gives 1, above 10 gives 9 (10 itself stays).

@@ -10,7 +10,7 @@ namespace {
 
 // Every option once: the parser and the usage text both read this table.
 // Each is accepted with one dash or two, as xscreensaver's own hacks accept them.
-enum class Option { Help, Version, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy };
+enum class Option { Help, Version, AddToXscreensaver, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy };
 
 struct OptionEntry {
     Option option;
@@ -27,6 +27,8 @@ constexpr OptionEntry kOptions[] = {
     {Option::NoSensy, "no-sensy", "", "SensyBall passes off"},
     {Option::Crazy, "crazy", "", "CrazyBall passes (random jumps) on"},
     {Option::NoCrazy, "no-crazy", "", "CrazyBall passes off"},
+    {Option::AddToXscreensaver, "add-to-xscreensaver", "",
+     "add this hack to the programs: list in ~/.xscreensaver"},
     {Option::Help, "help", "", "print this text and exit"},
     {Option::Version, "version", "", "print the version and exit"},
 };
@@ -117,6 +119,10 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
         switch (entry.option) {
             case Option::Help: result.action = Invocation::Action::Help; return result;
             case Option::Version: result.action = Invocation::Action::Version; return result;
+            case Option::AddToXscreensaver:
+                if (arguments.size() != 1) return failure("--add-to-xscreensaver takes no other argument");
+                result.action = Invocation::Action::AddToXscreensaver;
+                return result;
             case Option::Root: hack = true; break;
             case Option::WindowId: hack = true; windowText = value; break;
             case Option::Speed: result.overrides.speed = speedFromText(value); break;
@@ -144,7 +150,7 @@ std::string usageText() {
     text += "Usage: cindrel /s | /c | /a | /p\n";
     text += "       cindrel --root | --window-id ID [--speed N] [--[no-]sensy]\n";
     text += "               [--[no-]crazy]\n";
-    text += "       cindrel --help | --version\n\n";
+    text += "       cindrel --add-to-xscreensaver | --help | --version\n\n";
     text += std::string(kProductName) + " " + std::string(kProductVersion) +
             ", a screen saver: a burning ball smears a picture of the desktop.\n\n";
     text += "Switches (only the first two characters count, in either case):\n";
@@ -160,9 +166,10 @@ std::string usageText() {
         spelled.resize(spelled.size() < 22 ? 22 : spelled.size() + 1, ' ');
         text += spelled + std::string(entry.help) + "\n";
     }
-    text += "\nAn option given wins over the stored setting; with both pass families off only\n";
-    text += "straight passes run. A hack runs until SIGTERM, SIGINT or SIGHUP, or until its\n";
-    text += "window is destroyed.\n\n";
+    text += "\nA hack runs with its options alone: one not given is the default (speed 1,\n";
+    text += "both families on); with both families off only straight passes run. It runs\n";
+    text += "until SIGTERM, SIGINT or SIGHUP, or until its window is destroyed. /c sets up\n";
+    text += "the saver /s runs; xscreensaver's settings set up the hack.\n\n";
     // The names the store uses, so the text cannot drift from them.
     const std::string file = "cindrel/" + std::string(keys::kApplication) + ".ini";
     text += "Settings: $XDG_CONFIG_HOME/" + file + "\n";

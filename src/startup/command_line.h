@@ -18,6 +18,7 @@ struct Invocation {
         Hack,        // draw into `window` (the root when empty) with `overrides`
         Help,        // the usage on standard output, status 0
         Version,     // the version on standard output, status 0
+        AddToXscreensaver,  // the hack added to ~/.xscreensaver's programs: list
         NoArgument,  // the usage on standard error, status 0
         Error,       // `error` on standard error, status 2
     };

@@ -37,6 +37,10 @@ TEST(CommandLine, WhatEachArgumentListAsksFor) {
         {{"--help"}, nullptr, Action::Help}, {{"-h"}, nullptr, Action::Help}, {{"-help"}, nullptr, Action::Help},
         {{"--root", "--help"}, nullptr, Action::Help},
         {{"--version"}, nullptr, Action::Version}, {{"-version"}, "0x42", Action::Version},
+        {{"--add-to-xscreensaver"}, nullptr, Action::AddToXscreensaver},
+        {{"--add-to-xscreensaver"}, "0x42", Action::AddToXscreensaver},
+        {{"--add-to-xscreensaver", "--root"}, nullptr, Action::Error},
+        {{"--root", "--add-to-xscreensaver"}, nullptr, Action::Error},
         // Hack mode: --window-id, else the daemon's variable, else the root.
         {{"--root"}, nullptr, Action::Hack, root},
         {{"-root"}, nullptr, Action::Hack, root},
@@ -121,7 +125,7 @@ TEST(CommandLine, UsageNamesEverySwitchOptionAndTheSettingsFileInATerminalsWidth
         EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
     for (const char* word : {"/s", "/c", "/a", "/p", "--root", "--window-id ID", "--speed N", "--sensy",
                              "--no-sensy", "--crazy", "--no-crazy", "--help", "-h", "--version",
-                             "XSCREENSAVER_WINDOW", "cindrel/vbCheck.ini", "ColorE"})
+                             "XSCREENSAVER_WINDOW", "cindrel/vbCheck.ini", "ColorE", "--add-to-xscreensaver"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(usage.back(), '\n');
 }
@@ -168,18 +172,32 @@ MemoryPlatform runHackWith(std::vector<std::pair<std::string_view, std::string_v
     return p;
 }
 
-TEST(HackRun, OptionsDrawExactlyWhatTheSameStoredSettingsDraw) {
-    const MemoryPlatform fromStore = runHackWith({{keys::kSpeed, "8"}, {keys::kCrazy, "0"}}, {});
-    const MemoryPlatform fromOptions = runHackWith({{keys::kSpeed, "2"}}, {8, {}, false});
-    EXPECT_EQ(fromOptions.presents, fromStore.presents);
-    EXPECT_EQ(fromOptions.finalFrame, fromStore.finalFrame);
-    EXPECT_NE(runHackWith({{keys::kSpeed, "2"}}, {}).presents, fromStore.presents);
+TEST(HackRun, TheCommandLineAloneDecidesOverTheDefaultsNotTheStore) {
+    // What the host's settings show is what runs: a store of "/c"'s says nothing.
+    const MemoryPlatform defaults = runHackWith({}, {});
+    const MemoryPlatform overStore =
+        runHackWith({{keys::kSpeed, "8"}, {keys::kCrazy, "0"}, {keys::kSensy, "0"}}, {});
+    EXPECT_EQ(overStore.presents, defaults.presents);
+    EXPECT_EQ(overStore.finalFrame, defaults.finalFrame);
 
-    // Both families off is what a store holding 0 and 0 does: straight passes only.
-    const MemoryPlatform stored00 = runHackWith({{keys::kSensy, "0"}, {keys::kCrazy, "0"}}, {});
+    // An option against a store that says the opposite: the option's run is a
+    // saver run over a store holding what the option says.
+    const MemoryPlatform fromOptions = runHackWith({{keys::kSpeed, "2"}, {keys::kCrazy, "1"}}, {8, {}, false});
+    MemoryPlatform saver(Image(96, 64, rgb(30, 140, 90)));
+    saver.putSetting(keys::kSpeed, "8");
+    saver.putSetting(keys::kCrazy, "0");
+    saver.arguments = "/s";
+    saver.seed = 5;
+    saver.pointer.reset();
+    saver.yieldLimit = 1500;
+    EXPECT_EQ(startup(saver), 0);
+    EXPECT_EQ(fromOptions.presents, saver.presents);
+    EXPECT_NE(fromOptions.presents, defaults.presents);
+
+    // Both families off: straight passes only, as a store holding 0 and 0 makes a saver run.
     const MemoryPlatform options00 = runHackWith({}, {{}, false, false});
-    EXPECT_EQ(options00.presents, stored00.presents);
-    EXPECT_EQ(options00.presents, runHackWith({{keys::kCrazy, "0"}}, {}).presents);
+    EXPECT_EQ(options00.presents, runHackWith({}, {{}, true, false}).presents);
+    EXPECT_NE(options00.presents, defaults.presents);
     // Options are for this run only.
     EXPECT_TRUE(fromOptions.writes.empty());
 }

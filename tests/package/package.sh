@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package: CPack makes cindrel_<version>_<architecture>.deb;
 # lintian --pedantic finds no error and no warning, and the README explains
-# every tag it does report; it holds the installed files, depends on what its
+# every tag it does report; it holds the installed files (the theme entry for
+# MATE's and XFCE's screen savers among them), depends on what its
 # libraries need and on fonts-liberation; its program is stripped and, taken
 # out of the package, runs --version, also through the xscreensaver link; the
 # settings file for xscreensaver-settings is well formed and asks only for
@@ -43,6 +44,7 @@ expected=(
     "./usr/share/xscreensaver/config/cindrel.xml"
     "./usr/share/man/man6/cindrel.6.gz"
     "./usr/share/applications/cindrel.desktop"
+    "./usr/share/applications/screensavers/cindrel.desktop"
     "./usr/share/doc/cindrel/copyright"
     "./usr/share/doc/cindrel/changelog.gz"
 )
@@ -53,7 +55,8 @@ done
 pass "dpkg-deb -c lists the ${#expected[@]} installed files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in fonts-liberation qt6-wayland libc6 libqt6widgets6 libxcb1 libxcb-shm0 libxcb-screensaver0 libxcb-randr0 libwayland-client0; do
+for package in fonts-liberation qt6-wayland libc6 libqt6widgets6 libxcb1 libxcb-shm0 libxcb-screensaver0 libxcb-randr0 \
+    libwayland-client0 libpng16-16 libjpeg62-turbo; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 pass "Depends: $depends"
@@ -89,6 +92,15 @@ for size in 16 22 24 32 48 64 128 256; do
     [[ $(identify -format '%wx%h' "$icon") == "${size}x${size}" ]] || fail "icon $icon is $(identify -format '%wx%h' "$icon")"
 done
 pass "the desktop entry runs cindrel /c with the ball icon at every hicolor size"
+
+# The theme MATE's and XFCE's screen savers find: the hack through the package's link.
+theme=$work/root/usr/share/applications/screensavers/cindrel.desktop
+for line in "Exec=/usr/libexec/xscreensaver/cindrel --root" "TryExec=/usr/libexec/xscreensaver/cindrel" \
+    "Categories=Screensaver;" "Type=Application" "Name=Cindrel"; do
+    grep -qxF "$line" "$theme" || fail "the theme entry lacks $line: $(cat "$theme")"
+done
+desktop-file-validate "$theme" | grep -v 'hint:' | grep . && fail "desktop-file-validate: $(desktop-file-validate "$theme")"
+pass "the theme entry runs the hack link with --root for MATE and XFCE"
 
 xml=$work/root/usr/share/xscreensaver/config/cindrel.xml
 xmllint --noout "$xml" || fail "cindrel.xml is not well formed"

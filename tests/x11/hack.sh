@@ -5,7 +5,8 @@
 # down, and what another window uncovers is drawn again; a window without a
 # picture gets its own contents. Input does not end a hack; SIGTERM, SIGINT and
 # SIGHUP end it with status 0 and leave the window as it was; it also ends when
-# its window is destroyed. Its options win over the stored settings. Two
+# its window is destroyed. Its options decide, not the stored settings. A
+# window without a screenshot gets the built-in picture, not black. Two
 # monitors' windows get a hack each, each drawing its own picture. A plain
 # --root draws the desktop on the root window. Grabs, the cursor and the
 # server's screen-saver timeout stay the daemon's.
@@ -19,6 +20,10 @@ set_picture
 xset s 600
 settings ColorA=1 ColorB=0 ColorE=9
 unset XSCREENSAVER_WINDOW
+# The desktop is shown only where the user's xscreensaver settings allow it.
+export HOME=$work/home
+mkdir -p "$HOME"
+printf 'grabDesktopImages: True\n' >"$HOME/.xscreensaver"
 
 # start_host X Y WIDTH HEIGHT [screenshot|monitor]: the window's id in
 # $window; the host takes commands on descriptor 7 and ends when it is closed.
@@ -150,7 +155,7 @@ wait_exit 3
 exec 7>&-
 pass "it ends with status 0 when its window is destroyed"
 
-# Options win over the stored settings (CrazyBall only, speed 9 here): with
+# Options decide, not the stored settings (CrazyBall only, speed 9 here): with
 # --sensy --no-crazy --speed 1 the ball enters from an edge of the window and
 # creeps a pixel a step, at most 60 steps a second.
 start_host 50 60 400 300 screenshot
@@ -198,26 +203,28 @@ wait_exit 3
 exec 7>&-
 settings ColorA=1 ColorB=0 ColorE=9
 
-# Without a picture on it, the window's own contents: here black.
+# Without a screenshot on it (MATE's window is such a one), the built-in
+# picture: neither the window's black nor the desktop under it.
 start_host 600 400 200 150
 shot "$work/host.rgb"
 start_cindrel --window-id "$window"
 drawn_since "$work/host.rgb"
 convert -size "${host[2]}x${host[3]}" xc:black -depth 8 "rgb:$work/black.rgb"
+convert "$work/picture.png" -crop "${host[2]}x${host[3]}+${host[0]}+${host[1]}" +repage -depth 8 "rgb:$work/under.rgb"
 pixels=$((host[2] * host[3]))
-# Between two passes the ball may be off the window: wait for it to be on.
-ball_on_black() {
+own_picture() {
     shot "$work/one.rgb"
     inside "$work/one.rgb" "$work/one-in.rgb"
     off=$(near "$work/one-in.rgb" "$work/black.rgb")
-    ((off > 0 && off < pixels / 10))
+    desktop_off=$(near "$work/one-in.rgb" "$work/under.rgb")
+    ((off > pixels * 9 / 10 && desktop_off > pixels / 2))
 }
-wait_for 100 ball_on_black || fail "$off of $pixels pixels of the window are not black"
+wait_for 100 own_picture || fail "the window is not a picture of its own: $off pixels not black, $desktop_off not the desktop"
 kill -s TERM "$cindrel_pid"
 wait_exit 3
 [[ $status == 0 ]] || fail "SIGTERM: status $status"
 exec 7>&-
-pass "a window without a screenshot is its own picture ($off pixels of ball and ash)"
+pass "a window without a screenshot gets the built-in picture ($off pixels not black, $desktop_off not the desktop)"
 
 # Two monitors: the daemon gives each its own window, with that monitor's
 # picture, and runs one hack in each. Here two hosts, the left and right halves.

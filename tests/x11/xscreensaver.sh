@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # shellcheck source-path=SCRIPTDIR
 # Under the real xscreensaver daemon, run as an ordinary user (it starts no
-# hacks for root), with "cindrel --root" its only hack: -activate shows the
+# hacks for root), with "cindrel --root" its only hack and desktop grabbing
+# allowed: -activate shows the
 # desktop with the ball moving and smearing on it, drawn by one hack process
 # into the daemon's own window, with the server's screen-saver timeout as the
 # daemon set it; -deactivate ends the hack. The preview of
@@ -21,6 +22,7 @@ fade: False
 unfade: False
 splash: False
 dpmsEnabled: False
+grabDesktopImages: True
 programs: $user_cindrel --root \\n
 EOF
 printf '[Startup]\nColorA=1\nColorB=0\nColorE=9\n' | put_as_user "$test_home/.config/cindrel/vbCheck.ini" 644

@@ -12,6 +12,7 @@
 #include "platform/posix/ini_settings.h"
 #include "render_options.h"
 #include "render_run.h"
+#include "saver/built_in_picture.h"
 #include "settings/settings.h"
 
 using namespace cindrel;
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
     try {
         Run run;
         if (options.input.empty()) checkPictureSize("the test pattern", options.patternWidth, options.patternHeight);
-        run.desktop = options.input.empty() ? testPattern(options.patternWidth, options.patternHeight)
+        run.desktop = options.input.empty() ? builtInPicture(options.patternWidth, options.patternHeight)
                                             : readPicture(options.input);
         run.seed = options.seed ? *options.seed : (std::uint64_t(std::random_device{}()) << 32) ^ std::random_device{}();
         run.steps = options.steps;

@@ -28,8 +28,4 @@ using FrameSink = std::function<void(const Image& back, std::span<const Rect> ch
 // Returns the program's exit status.
 int renderRun(const Run& run, const FrameSink& frame);
 
-// The built-in desktop: a colour gradient under a grid with white windows, so
-// a smear, the ash and both pass families show anywhere.
-Image testPattern(int width, int height);
-
 }  // namespace cindrel::render

@@ -4,7 +4,8 @@
 //
 // This is where the Linux program is put together: which backend shows what.
 // - the answers that need no display (--help, --version, an unknown option,
-//   no argument at all), given before any display is opened;
+//   no argument at all), given before any display is opened, and
+//   --add-to-xscreensaver, which edits a file and ends;
 // - /c and /a: the dialogs program (Qt), which this process becomes (exec);
 //   on a Wayland session without DISPLAY, through Qt's Wayland plugin;
 // - /s: the Wayland backend on libwayland-client alone whenever WAYLAND_DISPLAY
@@ -35,6 +36,7 @@
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/x11_session.h"
+#include "platform/xscreensaver/add_to_xscreensaver.h"
 #include "product.h"
 #include "startup/command_line.h"
 #include "startup/startup.h"
@@ -107,6 +109,7 @@ int main(int argc, char** argv) {
             return 0;
         case Action::NoArgument: std::fputs(cindrel::usageText().c_str(), stderr); return 0;
         case Action::Error: std::fprintf(stderr, "cindrel: %s\n", invocation.error.c_str()); return 2;
+        case Action::AddToXscreensaver: return cindrel::xscreensaver::addToXscreensaver();
         case Action::Switch:
         case Action::Hack: break;
     }

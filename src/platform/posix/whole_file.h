@@ -2,7 +2,8 @@
 // Files written whole or not at all: the bytes go to a new file beside the
 // target, every write and the fsync are checked, and only then is the new file
 // renamed over the target. A failure removes the new file and leaves the
-// target as it was. Used by the settings store and by cindrel-render.
+// target as it was. Used by the settings store, cindrel-render and
+// --add-to-xscreensaver.
 #include <string>
 #include <string_view>
 

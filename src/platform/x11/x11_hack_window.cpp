@@ -5,76 +5,23 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <stdexcept>
 #include <vector>
 
 #include "platform/frame_pacer.h"
 #include "platform/posix/termination.h"
+#include "saver/built_in_picture.h"
+#include "saver/picture_scaling.h"
+#include "xscreensaver/picture_file.h"
 #include "x11_event_wait.h"
+#include "xscreensaver/xscreensaver_prefs.h"
 #include "xcb_presenter.h"
 #include "xcb_reply.h"
 
 namespace cindrel::x11 {
 
 namespace {
-
-// How much of each source pixel (from `first`, in order) one target pixel covers.
-struct Span {
-    int first = 0;
-    std::vector<float> weights;  // summing to 1
-};
-
-std::vector<Span> spans(int source, int target) {
-    std::vector<Span> result{std::size_t(target)};
-    const double scale = double(source) / target;
-    for (int t = 0; t < target; ++t) {
-        const double begin = t * scale, end = std::max(begin + 1e-9, (t + 1) * scale);
-        Span& span = result[std::size_t(t)];
-        span.first = std::min(source - 1, int(begin));
-        for (int s = span.first; s < source && s < end; ++s)
-            span.weights.push_back(float((std::min(end, s + 1.0) - std::max(begin, double(s))) / (end - begin)));
-    }
-    return result;
-}
-
-// `source` scaled to `target`'s size: each target pixel the mean of the
-// source area it covers, partly covered pixels in part, per channel (a
-// picture made smaller keeps its lines instead of dropping them).
-void scaleInto(const Image& source, Image& target) {
-    const int sw = source.width(), sh = source.height(), tw = target.width(), th = target.height();
-    if (sw <= 0 || sh <= 0 || tw <= 0 || th <= 0) return;
-    const std::vector<Span> across = spans(sw, tw), down = spans(sh, th);
-    // Rows first, into three channels of floats, then columns.
-    std::vector<float> rows(std::size_t(tw) * std::size_t(sh) * 3);
-    for (int y = 0; y < sh; ++y) {
-        const Pixel* in = source.row(y);
-        float* out = &rows[std::size_t(y) * std::size_t(tw) * 3];
-        for (int x = 0; x < tw; ++x) {
-            const Span& span = across[std::size_t(x)];
-            float r = 0, g = 0, b = 0;
-            for (std::size_t k = 0; k < span.weights.size(); ++k) {
-                const Pixel p = in[span.first + int(k)];
-                r += span.weights[k] * float((p >> 16) & 0xFF);
-                g += span.weights[k] * float((p >> 8) & 0xFF);
-                b += span.weights[k] * float(p & 0xFF);
-            }
-            out[3 * x] = r, out[3 * x + 1] = g, out[3 * x + 2] = b;
-        }
-    }
-    const auto channel = [](float v) { return std::uint8_t(std::min(255.0f, v + 0.5f)); };
-    for (int y = 0; y < th; ++y) {
-        const Span& span = down[std::size_t(y)];
-        Pixel* out = target.row(y);
-        for (int x = 0; x < tw; ++x) {
-            float r = 0, g = 0, b = 0;
-            for (std::size_t k = 0; k < span.weights.size(); ++k) {
-                const float* in = &rows[(std::size_t(span.first) + k) * std::size_t(tw) * 3 + std::size_t(x) * 3];
-                r += span.weights[k] * in[0], g += span.weights[k] * in[1], b += span.weights[k] * in[2];
-            }
-            out[x] = rgb(channel(r), channel(g), channel(b));
-        }
-    }
-}
 
 class HackWindow final : public SaverWindow {
 public:
@@ -84,8 +31,9 @@ public:
           wait_(
               connection_, [this](const xcb_generic_event_t& event) { handle(event); },
               [this] { return destroyed_ || !exposed_.empty(); }) {
-        const bool root = window == 0;
-        window_ = root ? connection.root() : window;
+        root_ = window == 0;
+        rootWindow_ = connection.root();
+        window_ = root_ ? rootWindow_ : window;
         const auto geometry =
             reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
         if (!geometry) {
@@ -96,11 +44,12 @@ public:
         width_ = geometry->width;
         height_ = geometry->height;
         // The root is never destroyed, and its exposes are the desktop's to repaint.
-        if (!root) {
+        if (!root_) {
             const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
             xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &mask);
             xcb_flush(connection_);
             selected_ = true;
+            daemonsWindow_ = ownedByDaemon();
         }
     }
 
@@ -125,22 +74,15 @@ public:
     // The presenter's own memory (a segment shared with the server where it can be).
     Image& backImage() override { return presenter_ ? presenter_->image() : undrawn_; }
 
+    // What the user's image settings choose; the built-in picture where they
+    // allow nothing or nothing came of what they allow.
     void snapshotDesktop() override {
         if (!presenter_) return;
-        int width = 0, height = 0;
-        const xcb_pixmap_t pixmap = daemonScreenshot(width, height);
-        if (!pixmap) {
-            presenter_->snapshot(window_, 0, 0);
-        } else if (width == width_ && height == height_) {
-            // The daemon's window is up already: the picture goes into it first,
-            // by the server alone, and the back image is read from it after.
-            presenter_->showDrawable(pixmap);
-            shown_ = true;
-            presenter_->snapshot(pixmap, 0, 0);
-        } else {
-            Image picture(width, height);
-            if (readPixels(connection_, pixmap, 0, 0, picture)) scaleInto(picture, presenter_->image());
-        }
+        const PictureChoice choice = xscreensaver::hackPicture();
+        if (choice.source == PictureChoice::Source::Desktop && desktopPicture()) return;
+        if (choice.source == PictureChoice::Source::Folder && folderPicture(choice.folder)) return;
+        Image& back = presenter_->image();
+        copy(back, 0, 0, back.width(), back.height(), builtInPicture(back.width(), back.height()), 0, 0, Rule::Copy);
     }
 
     void show() override {
@@ -159,6 +101,8 @@ public:
         presentNow(exposed_);
         exposed_.clear();
         if (posix::terminationRequested() || destroyed_ || wait_.broken()) input_.endRequested();
+        // A few times a second: one round trip, and the end within a quarter second.
+        if (daemonsWindow_ && ++steps_ % kStatusEverySteps == 0 && !daemonBlanking()) input_.endRequested();
     }
 
 private:
@@ -177,6 +121,73 @@ private:
 
     void presentNow(std::span<const Rect> changed) {
         if (presenter_ && !destroyed_ && !changed.empty()) presenter_->present(changed);
+    }
+
+    // The daemon's screenshot, or the root's own contents (the desktop); a
+    // window of someone else's without a screenshot (MATE's, XFCE's) holds
+    // no picture of the desktop, only black: false.
+    bool desktopPicture() {
+        int width = 0, height = 0;
+        const xcb_pixmap_t pixmap = daemonScreenshot(width, height);
+        if (!pixmap) {
+            if (!root_) return false;
+            presenter_->snapshot(window_, 0, 0);
+        } else if (width == width_ && height == height_) {
+            // The daemon's window is up already: the picture goes into it first,
+            // by the server alone, and the back image is read from it after.
+            presenter_->showDrawable(pixmap);
+            shown_ = true;
+            presenter_->snapshot(pixmap, 0, 0);
+        } else {
+            Image picture(width, height);
+            if (!readPixels(connection_, pixmap, 0, 0, picture)) return false;
+            scaleInto(picture, presenter_->image());
+        }
+        return true;
+    }
+
+    // A random picture from the user's folder, whole and centred on black, as
+    // xscreensaver's image loader shows one; false when the folder has none
+    // or the one picked cannot be read.
+    bool folderPicture(const std::string& folder) {
+        const std::optional<std::string> file = xscreensaver::randomPictureIn(folder);
+        if (!file) return false;
+        const std::optional<Image> picture = xscreensaver::readPictureFile(*file, width_, height_);
+        if (!picture) return false;
+        fitInto(*picture, presenter_->image());
+        return true;
+    }
+
+    // The xscreensaver daemon's own window (WM_CLASS "xscreensaver"), not a
+    // preview box nor another host's.
+    bool ownedByDaemon() {
+        xcb_connection_t* c = connection_;
+        const auto property = reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr));
+        if (!property || property->format != 8) return false;
+        const char* text = static_cast<const char*>(xcb_get_property_value(property.get()));
+        const int length = xcb_get_property_value_length(property.get());
+        return length >= 12 && std::strncmp(text, "xscreensaver", 12) == 0 && (length == 12 || text[12] == '\0');
+    }
+
+    // Whether the daemon still says the screen is blanked or locked: the first
+    // word of the root's _SCREENSAVER_STATUS is then its BLANK or LOCK atom,
+    // and 0 once it has unblanked. The daemon's SIGTERM reaches a hack through
+    // its graphics process, which can miss it when it is still starting the
+    // hack (seen under xscreensaver 6: the hack ran on until that process was
+    // killed seconds later); the status is the daemon's own word.
+    bool daemonBlanking() {
+        xcb_connection_t* c = connection_;
+        static constexpr char kName[] = "_SCREENSAVER_STATUS";
+        if (statusAtom_ == XCB_ATOM_NONE) {
+            const auto atom = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr));
+            if (!atom || atom->atom == XCB_ATOM_NONE) return true;
+            statusAtom_ = atom->atom;
+        }
+        const auto property = reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, rootWindow_, statusAtom_, XCB_GET_PROPERTY_TYPE_ANY, 0, 1), nullptr));
+        if (!property || property->format != 32 || xcb_get_property_value_length(property.get()) < 4) return true;
+        return *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get())) != 0;
     }
 
     // The daemon's picture of the window's monitor: a 24-bit PIXMAP, format 32, one item.
@@ -202,8 +213,13 @@ private:
     xcb_connection_t* connection_;
     FramePacer pacer_;
     X11EventWait wait_;
-    xcb_window_t window_ = 0;
+    xcb_window_t window_ = 0, rootWindow_ = 0;
     int width_ = 0, height_ = 0;
+    static constexpr long long kStatusEverySteps = 15;
+    bool root_ = false;
+    bool daemonsWindow_ = false;  // the xscreensaver daemon's own, whose status is watched
+    xcb_atom_t statusAtom_ = XCB_ATOM_NONE;
+    long long steps_ = 0;
     bool selected_ = false, destroyed_ = false;
     bool shown_ = false;  // the snapshot is in the window already
     std::vector<Rect> exposed_;

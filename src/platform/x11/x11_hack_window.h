@@ -6,19 +6,23 @@
 // - coverScreen: the back image takes the window's size, in the presenter's
 //   memory (XcbPresenter); the window itself is never moved, mapped, raised,
 //   grabbed or given a cursor;
-// - snapshotDesktop: the pixmap the daemon left in the window's
-//   _SCREENSAVER_SCREENSHOT property, copied into the window by the server at
-//   once (the first picture) and straight into the back image, or scaled
-//   to the window's size when the two differ (the preview box gets a
-//   full-screen picture); without it, the window's own contents (for the root,
-//   the desktop); read by the presenter's one pixel reader;
+// - snapshotDesktop: what the user's xscreensaver image settings choose
+//   (xscreensaver/xscreensaver_prefs.h). With grabbing allowed, the pixmap the
+//   daemon left in the window's _SCREENSAVER_SCREENSHOT property, copied into
+//   the window by the server at once (the first picture) and straight into
+//   the back image, or scaled to the window's size when the two differ (the
+//   preview box gets a full-screen picture); without it, for the root, its own
+//   contents (the desktop); read by the presenter's one pixel reader. Else,
+//   and where nothing came of those, the built-in picture;
 // - show: the whole back image into the window, straight away, unless the
 //   snapshot put it there already;
 // - present: the listed rectangles through XcbPresenter, at once;
 // - yield: paces the steps at 60 a second in a ppoll on the connection
 //   (X11EventWait), as the saver's own window does, and repaints what was
 //   exposed from the back image; a termination signal, the window's
-//   DestroyNotify or a lost connection asks the run to end. Input is not
+//   DestroyNotify or a lost connection asks the run to end, and in the
+//   daemon's own window so does the daemon's status on the root saying it no
+//   longer blanks (_SCREENSAVER_STATUS), checked four times a second. Input is not
 //   listened to: the daemon owns the keyboard and the pointer and ends the
 //   hack itself.
 #include <cstdint>

@@ -1,0 +1,95 @@
+#include "add_to_xscreensaver.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "platform/posix/whole_file.h"
+#include "product.h"
+#include "settings/xscreensaver_file.h"
+#include "xscreensaver_prefs.h"
+
+namespace cindrel::xscreensaver {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// "cindrel --root" when the daemon finds this program by that name (on PATH,
+// or the package's link in its own folder); the full path otherwise, as for
+// a build that is not installed.
+std::string entryForThisProgram() {
+    std::error_code error;
+    const fs::path self = fs::read_symlink("/proc/self/exe", error);
+    if (error) return "cindrel --root";
+    std::string folders = "/usr/libexec/xscreensaver";
+    if (const char* path = std::getenv("PATH")) folders = std::string(path) + ":" + folders;
+    for (std::size_t start = 0; start <= folders.size();) {
+        const std::size_t end = std::min(folders.find(':', start), folders.size());
+        const fs::path candidate = fs::path(folders.substr(start, end - start)) / "cindrel";
+        std::error_code e;
+        if (end > start && fs::equivalent(candidate, self, e)) return "cindrel --root";
+        start = end + 1;
+    }
+    return self.string() + " --root";
+}
+
+int failed(const std::string& why) {
+    std::fprintf(stderr, "cindrel: %s\n", why.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int addToXscreensaver() {
+    fs::path path = userFilePath();
+    std::error_code error;
+    // A link (to a file kept with the user's other settings) stays a link.
+    if (fs::is_symlink(path, error)) {
+        path = fs::weakly_canonical(path, error);
+        if (error) return failed("cannot follow the link " + userFilePath() + ": " + error.message());
+    }
+    const bool exists = fs::exists(path, error);
+    if (exists && !fs::is_regular_file(path, error))
+        return failed(path.string() + " is not a regular file; nothing written");
+    std::optional<std::string> user;
+    if (exists) {
+        user = readTextFile(path.string());
+        if (!user) return failed("cannot read " + path.string());
+    }
+    const std::optional<std::string> defaultsPath = appDefaultsPath();
+    const std::optional<std::string> defaults = defaultsPath ? readTextFile(*defaultsPath) : std::nullopt;
+    const std::string entry = entryForThisProgram();
+    const std::string header = "# XScreenSaver Preferences File\n# Written by cindrel --add-to-xscreensaver from " +
+                               defaultsPath.value_or("the app-defaults") + "; xscreensaver-settings writes it again.";
+    const ProgramsEdit edit = addProgram(user ? std::optional<std::string_view>(*user) : std::nullopt,
+                                         defaults ? std::optional<std::string_view>(*defaults) : std::nullopt, entry,
+                                         header);
+    switch (edit.outcome) {
+        case ProgramsEdit::Outcome::NoList:
+            return failed(exists ? path.string() + " has no programs: list, and xscreensaver's app-defaults are missing; nothing written"
+                                 : "there is no " + path.string() +
+                                       " and no app-defaults of xscreensaver's to make it from (is xscreensaver installed?); nothing written");
+        case ProgramsEdit::Outcome::AlreadyListed:
+            std::printf("cindrel: %s already lists \"%s\"; nothing changed\n", path.c_str(), edit.listed.c_str());
+            return 0;
+        case ProgramsEdit::Outcome::Added: break;
+    }
+    // A new file gets the old one's permissions, or those the umask leaves.
+    if (const int error = posix::replaceWhole(path.string(), edit.text); error != 0)
+        return failed("cannot write " + path.string() + ": " + std::strerror(error));
+    if (exists)
+        std::printf("cindrel: added \"%s\" to the end of the programs: list in %s, after its %zu hacks; selected: "
+                    "still names the same hack\n",
+                    entry.c_str(), path.c_str(), edit.hacksBefore);
+    else
+        std::printf("cindrel: created %s from %s, with \"%s\" after its %zu hacks\n", path.c_str(),
+                    defaultsPath->c_str(), entry.c_str(), edit.hacksBefore);
+    std::printf("cindrel: pick Cindrel in xscreensaver-settings; the daemon reads the list again when the file changes\n");
+    return 0;
+}
+
+}  // namespace cindrel::xscreensaver

@@ -1,0 +1,13 @@
+#pragma once
+// The picture the saver smears when it may not, or cannot, show the desktop:
+// a hack whose user turned grabbing off, a host that gives no screenshot, and
+// cindrel-render without an input.
+#include "saver/image.h"
+
+namespace cindrel {
+
+// A colour gradient under a grid with three white windows, so a smear, the
+// ash and both pass families show anywhere; nothing in it comes from a screen.
+Image builtInPicture(int width, int height);
+
+}  // namespace cindrel
