@@ -1,12 +1,13 @@
 #include "wayland_portal.h"
 
 #include <png.h>
-#include <systemd/sd-bus.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <memory>
 #include <vector>
+
+#include "sd_bus_library.h"
 
 namespace cindrel::wayland {
 
@@ -15,27 +16,30 @@ namespace {
 constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
 constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
 
+// Valid once openBus has given a bus: every call below goes through one.
+const SdBus& api() { return *sdBus(); }
+
 struct BusDeleter {
-    void operator()(sd_bus* bus) const { sd_bus_flush_close_unref(bus); }
+    void operator()(sd_bus* bus) const { api().flush_close_unref(bus); }
 };
 using Bus = std::unique_ptr<sd_bus, BusDeleter>;
 
 Bus openBus() {
     sd_bus* bus = nullptr;
-    if (sd_bus_open_user(&bus) < 0) return nullptr;
+    if (!sdBus() || api().open_user(&bus) < 0) return nullptr;
     return Bus(bus);
 }
 
 bool askBus(sd_bus* bus, const char* method, bool& answer) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
-    const int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+    const int r = api().call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                      method, &error, &reply, "s", kPortal);
-    sd_bus_error_free(&error);
+    api().error_free(&error);
     if (r < 0) return false;
     int has = 0;
-    const bool read = sd_bus_message_read(reply, "b", &has) >= 0;
-    sd_bus_message_unref(reply);
+    const bool read = api().message_read(reply, "b", &has) >= 0;
+    api().message_unref(reply);
     answer = read && has;
     return read;
 }
@@ -43,20 +47,20 @@ bool askBus(sd_bus* bus, const char* method, bool& answer) {
 bool activatable(sd_bus* bus) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
-    const int r = sd_bus_call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+    const int r = api().call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
                                      "ListActivatableNames", &error, &reply, "");
-    sd_bus_error_free(&error);
+    api().error_free(&error);
     if (r < 0) return false;
     char** names = nullptr;
     bool found = false;
-    if (sd_bus_message_read_strv(reply, &names) >= 0 && names) {
+    if (api().message_read_strv(reply, &names) >= 0 && names) {
         for (char** n = names; *n; ++n) {
             found = found || std::strcmp(*n, kPortal) == 0;
             free(*n);
         }
         free(names);
     }
-    sd_bus_message_unref(reply);
+    api().message_unref(reply);
     return found;
 }
 
@@ -69,18 +73,18 @@ struct Answer {
 int onResponse(sd_bus_message* m, void* data, sd_bus_error*) {
     auto* answer = static_cast<Answer*>(data);
     answer->done = true;
-    if (sd_bus_message_read(m, "u", &answer->response) < 0) return 0;
-    if (sd_bus_message_enter_container(m, 'a', "{sv}") < 0) return 0;
-    while (sd_bus_message_enter_container(m, 'e', "sv") > 0) {
+    if (api().message_read(m, "u", &answer->response) < 0) return 0;
+    if (api().message_enter_container(m, 'a', "{sv}") < 0) return 0;
+    while (api().message_enter_container(m, 'e', "sv") > 0) {
         const char* key = nullptr;
-        if (sd_bus_message_read(m, "s", &key) < 0) return 0;
+        if (api().message_read(m, "s", &key) < 0) return 0;
         if (key && std::strcmp(key, "uri") == 0) {
             const char* uri = nullptr;
-            if (sd_bus_message_read(m, "v", "s", &uri) >= 0 && uri) answer->uri = uri;
+            if (api().message_read(m, "v", "s", &uri) >= 0 && uri) answer->uri = uri;
         } else {
-            sd_bus_message_skip(m, "v");
+            api().message_skip(m, "v");
         }
-        sd_bus_message_exit_container(m);
+        api().message_exit_container(m);
     }
     return 0;
 }
@@ -133,7 +137,7 @@ Image portalScreenshot(std::string& why) {
         return {};
     }
     const char* unique = nullptr;
-    if (sd_bus_get_unique_name(bus.get(), &unique) < 0 || !unique) {
+    if (api().get_unique_name(bus.get(), &unique) < 0 || !unique) {
         why = "the session bus gave no name";
         return {};
     }
@@ -146,25 +150,25 @@ Image portalScreenshot(std::string& why) {
     const std::string request = std::string(kPortalPath) + "/request/" + sender + "/" + token;
     Answer answer;
     sd_bus_slot* slot = nullptr;
-    if (sd_bus_match_signal(bus.get(), &slot, nullptr, request.c_str(), "org.freedesktop.portal.Request", "Response",
+    if (api().match_signal(bus.get(), &slot, nullptr, request.c_str(), "org.freedesktop.portal.Request", "Response",
                             onResponse, &answer) < 0) {
         why = "the session bus refused the portal's answer";
         return {};
     }
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
-    const int r = sd_bus_call_method(bus.get(), kPortal, kPortalPath, "org.freedesktop.portal.Screenshot", "Screenshot",
+    const int r = api().call_method(bus.get(), kPortal, kPortalPath, "org.freedesktop.portal.Screenshot", "Screenshot",
                                      &error, &reply, "sa{sv}", "", 2, "handle_token", "s", token.c_str(),
                                      "interactive", "b", 0);
     if (r < 0) why = std::string("the portal's Screenshot failed: ") + (error.message ? error.message : "no reason");
-    sd_bus_error_free(&error);
-    sd_bus_message_unref(reply);
+    api().error_free(&error);
+    api().message_unref(reply);
     while (r >= 0 && !answer.done) {
-        const int processed = sd_bus_process(bus.get(), nullptr);
+        const int processed = api().process(bus.get(), nullptr);
         if (processed < 0) break;
-        if (processed == 0 && sd_bus_wait(bus.get(), 30'000'000) <= 0) break;
+        if (processed == 0 && api().wait(bus.get(), 30'000'000) <= 0) break;
     }
-    sd_bus_slot_unref(slot);
+    api().slot_unref(slot);
     if (r < 0) return {};
     if (!answer.done || answer.response != 0) {
         why = answer.done ? "the portal declined the screenshot" : "the portal did not answer";
