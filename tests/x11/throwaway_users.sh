@@ -8,7 +8,7 @@ set -euo pipefail
 work=$(mktemp -d "${TMPDIR:-/tmp}/cindrel-sweep.XXXXXX")
 trap 'rm -rf "$work"' EXIT
 source "$(dirname "$0")/../shell/common.sh"
-source "$(dirname "$0")/users.sh"
+source "$(dirname "$0")/../shell/users.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 sweep_users 2>"$work/swept" || fail "$(cat "$work/swept")"

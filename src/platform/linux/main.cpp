@@ -7,9 +7,14 @@
 //   no argument at all), given before any display is opened, and
 //   --add-to-xscreensaver, which edits a file and ends;
 // - /c and /a: the dialogs program (Qt), which this process becomes (exec);
-// - /s and hack mode: the X11 backend on xcb alone, no toolkit loaded; a
-//   Wayland session without an X desktop is refused; the X server's own saver
-//   is reset before the snapshot;
+//   on a Wayland session without DISPLAY, through Qt's Wayland plugin;
+// - /s: the Wayland backend on libwayland-client alone whenever WAYLAND_DISPLAY
+//   names a compositor that answers, DISPLAY set or not (Xwayland's root holds
+//   none of the Wayland desktop); otherwise the X11 backend on xcb alone, which
+//   refuses with one line a Wayland session without DISPLAY and an X server
+//   that is Xwayland, and resets the X server's own saver before the snapshot;
+// - hack mode: the X11 backend, as xscreensaver is an X11 program; no toolkit
+//   is loaded by any run;
 // - one clear line and a non-zero status when there is no X display (a switch
 //   that does nothing, such as /p, needs no display and ends at once);
 // - termination signals handled from the first moment state may change;
@@ -19,6 +24,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,6 +32,7 @@
 #include "hooks/instrumented_platform.h"
 #include "platform/posix/dialogs_program.h"
 #include "platform/posix/termination.h"
+#include "platform/wayland/wayland.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/x11_session.h"
@@ -54,6 +61,39 @@ bool displayOpen(const cindrel::x11::X11Connection& connection) {
     return true;
 }
 
+// A Wayland session that the X11 run cannot cover: one line, status 1.
+int refuseWayland(const char* why) {
+    std::fprintf(stderr, "cindrel: this is a Wayland session and %s; %s\n", cindrel::wayland::unavailableReason().c_str(),
+                 why);
+    return 1;
+}
+
+// The program's last word on what a backend throws: one line, status 1.
+template <class Run>
+int reported(Run run) {
+    try {
+        return run();
+    } catch (const std::exception& e) {
+        // Unwinding here has run the platform's destructors, which put back the screen saver.
+        std::fprintf(stderr, "cindrel: %s\n", e.what());
+        return 1;
+    }
+}
+
+// /s on the compositor: the layer-shell or the portal path, or one line naming what is missing.
+int runOnWayland(cindrel::wayland::Compositor& compositor, const cindrel::Invocation& invocation) {
+    if (const std::string missing = compositor.missing(); !missing.empty()) {
+        std::fprintf(stderr, "cindrel: nothing here can cover the Wayland desktop: missing %s\n", missing.c_str());
+        return 1;
+    }
+    cindrel::posix::installTerminationHandlers();
+    return reported([&] {
+        const std::unique_ptr<cindrel::Platform> platform = compositor.saverPlatform(invocation.switchText);
+        cindrel::InstrumentedPlatform program(*platform);
+        return cindrel::startup(program.get());
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -75,21 +115,30 @@ int main(int argc, char** argv) {
     }
     const bool hack = invocation.action == Action::Hack;
     const cindrel::Command command = cindrel::parseCommand(invocation.switchText);
-    if (!hack && (command == cindrel::Command::Configure || command == cindrel::Command::Password))
+    if (!hack && (command == cindrel::Command::Configure || command == cindrel::Command::Password)) {
+        // The dialogs on a Wayland session without Xwayland: Qt's Wayland plugin.
+        if (!set("DISPLAY") && !set("QT_QPA_PLATFORM") && cindrel::wayland::Compositor::open())
+            setenv("QT_QPA_PLATFORM", "wayland", 1);
         return cindrel::posix::execDialogs(argv);
+    }
     // Nothing to show: without a display there is nothing to switch either.
     if (!hack && (command == cindrel::Command::Preview || command == cindrel::Command::None) && !set("DISPLAY"))
         return 0;
-    if (!hack && command == cindrel::Command::Run && cindrel::x11::waylandWithoutX()) {
-        std::fprintf(stderr, "cindrel: this is a Wayland session: the saver can cover only an X11 desktop\n");
-        return 1;
+    const bool saver = !hack && command == cindrel::Command::Run;
+    if (saver) {
+        if (const auto compositor = cindrel::wayland::Compositor::open()) return runOnWayland(*compositor, invocation);
+        if (cindrel::x11::waylandSession() && !set("DISPLAY")) return refuseWayland("DISPLAY is not set either");
     }
     const cindrel::x11::X11Connection connection;
     if (!displayOpen(connection)) return 1;
-    if (!hack && command == cindrel::Command::Run && !cindrel::x11::screenDrawable(connection)) return 1;
-    if (!hack && command == cindrel::Command::Run) cindrel::x11::resetServerSaver(connection.get(), connection.root());
+    if (saver) {
+        if (cindrel::x11::isXwayland(connection.get(), connection.root()))
+            return refuseWayland("the X server under it (Xwayland) shows none of the desktop");
+        if (!cindrel::x11::screenDrawable(connection)) return 1;
+        cindrel::x11::resetServerSaver(connection.get(), connection.root());
+    }
     cindrel::posix::installTerminationHandlers();
-    try {
+    return reported([&] {
         if (hack) {
             cindrel::x11::X11Platform platform(invocation.switchText, connection, invocation.window.value_or(0));
             cindrel::InstrumentedPlatform program(platform);
@@ -98,9 +147,5 @@ int main(int argc, char** argv) {
         cindrel::x11::X11Platform platform(invocation.switchText, connection);
         cindrel::InstrumentedPlatform program(platform);
         return cindrel::x11::endStatus(connection, cindrel::startup(program.get()));
-    } catch (const std::exception& e) {
-        // Unwinding here runs the platform's destructors, which put back the screen saver.
-        std::fprintf(stderr, "cindrel: %s\n", e.what());
-        return 1;
-    }
+    });
 }

@@ -6,9 +6,11 @@
 // Implements:
 // - the command line as cindrel reads it (the core's parser): Qt is handed
 //   only the program's name, so none of its options (-display, -platform,
-//   -stylesheet) applies, and the display is always DISPLAY's;
-// - one clear line and a non-zero status when there is no X display, instead of
-//   Qt's abort, also when the server goes while Qt connects, and one line and
+//   -stylesheet) applies: the display is DISPLAY's, or the compositor's when
+//   cindrel has chosen Qt's Wayland plugin (QT_QPA_PLATFORM=wayland, on a
+//   Wayland session without DISPLAY; platform/linux/main.cpp);
+// - one clear line and a non-zero status when there is no display, instead of
+//   Qt's abort, also when the X server goes while Qt connects, and one line and
 //   status 1 when it goes while the dialogs show;
 // - termination signals handled from the first moment state may change; a
 //   signal closes the dialogs (TerminationWatcher);

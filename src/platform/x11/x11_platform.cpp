@@ -1,6 +1,5 @@
 #include "x11_platform.h"
 
-#include <chrono>
 #include <cstdio>
 #include <stdexcept>
 
@@ -11,19 +10,11 @@
 namespace cindrel::x11 {
 
 X11System::X11System(std::string arguments, const X11Connection& connection)
-    : arguments_(std::move(arguments)), connection_(connection), screenSaver_(connection.get()) {}
+    : RunSystem(std::move(arguments)), connection_(connection), screenSaver_(connection.get()) {}
 
 void X11System::beep() {
     xcb_bell(connection_.get(), 0);
     xcb_flush(connection_.get());
-}
-
-void X11System::messageBox(std::string_view text, int, std::string_view title) {
-    std::fprintf(stderr, "%.*s: %.*s\n", int(title.size()), title.data(), int(text.size()), text.data());
-}
-
-std::uint64_t X11System::clockSeed() {
-    return std::uint64_t(std::chrono::system_clock::now().time_since_epoch().count());
 }
 
 void sayConnectionLost() {

@@ -18,31 +18,24 @@
 
 #include "platform/platform.h"
 #include "platform/posix/ini_settings.h"
+#include "platform/posix/run_system.h"
 #include "x11_connection.h"
 #include "x11_saver_claim.h"
 #include "x11_screen_saver.h"
 
 namespace cindrel::x11 {
 
-class X11System final : public System {
+class X11System final : public posix::RunSystem {
 public:
     X11System(std::string arguments, const X11Connection& connection);
 
-    std::string commandLine() override { return arguments_; }
     bool screenSaveActive() override { return screenSaver_.active(); }
     void setScreenSaveActive(bool on) override { screenSaver_.setActive(on); }
-    void showCursor(bool show) override { cursorCount_ += show ? 1 : -1; }
     void beep() override;
-    void messageBox(std::string_view text, int style, std::string_view title) override;
-    std::uint64_t clockSeed() override;
-
-    bool cursorHidden() const { return cursorCount_ < 0; }
 
 private:
-    std::string arguments_;
     const X11Connection& connection_;
     X11ScreenSaver screenSaver_;
-    int cursorCount_ = 0;
 };
 
 // Whether the saver can draw on the screen's own windows (24-bit TrueColor, as

@@ -2,12 +2,13 @@
 # shellcheck disable=SC2016  # the scripts in single quotes are for sh -c as the user
 # shellcheck disable=SC2154  # $work and $CINDREL come from lib.sh
 # Throwaway users, for programs that refuse to work for root (xscreensaver's
-# daemon) and for permissions that root's override would hide. Each one is
+# daemon, sway) and for permissions that root's override would hide. Each one is
 # named cindrel-TEST-PID after its test script and the pid of the test's
 # shell, with its home in the test's scratch folder, so one left behind (its
 # test killed by ctest's timeout before the EXIT trap could run) is known by
 # its name alone: the next run of the same test sweeps those of its own, and
 # the x11.throwaway_users cleanup test sweeps them all after every run.
+# Shared by tests/x11 and tests/wayland (whose start_sway makes the user).
 # The steps that need root go through `sudo -n` for a user with password-less
 # sudo; with neither, make_user fails with one line that says so.
 # Needs common.sh (as_root, send, running, end, wait_for) and fail.
@@ -15,11 +16,12 @@
 test_user=""
 test_home=""
 
-# The tests that add throwaway users (the scripts here that call make_user).
+# The tests that add throwaway users (the scripts that call make_user, or
+# start_sway, which calls it).
 user_tests() {
     local script
-    for script in "$(dirname "${BASH_SOURCE[0]}")"/*.sh; do
-        grep -q '^make_user$' "$script" && basename "$script" .sh
+    for script in "$(dirname "${BASH_SOURCE[0]}")"/../{x11,wayland}/*.sh; do
+        grep -Eq '^(make_user|start_sway)( |$)' "$script" && basename "$script" .sh
     done
     return 0
 }
@@ -52,7 +54,7 @@ sweep_users() {
         can_be_root || { echo "cannot remove $name: not root, and no password-less sudo" >&2; failed=1; continue; }
         for pid in $(pgrep -u "$name" || true); do end "$pid"; done
         # Only a home in a scratch folder of these tests is removed with the user.
-        if [[ $home == */cindrel-x11.* ]]; then
+        if [[ $home == */cindrel-x11.* || $home == */cindrel-wayland.* ]]; then
             as_root userdel --force --remove "$name" 2>/dev/null || as_root userdel --force "$name" || failed=1
             as_root rm -rf "${home%/home}"
         else
@@ -98,13 +100,16 @@ remove_user() {
 }
 
 # as_user COMMAND...: runs it as the throwaway user, in an environment of its
-# own: this test's display, the user's home and folders, and what the
-# sanitizers of a test build are told.
+# own: this test's display (X11, or the compositor's socket and sway's IPC
+# socket: WAYLAND_DISPLAY and SWAYSOCK), the user's home and folders, and what
+# the sanitizers of a test build are told.
 user_lsan_options=""
 as_user() {
     local vars=(HOME="$test_home" PATH=/usr/bin:/bin XDG_CONFIG_HOME="$test_home/.config"
                 XDG_RUNTIME_DIR="$test_home/runtime") name
-    [[ -n ${DISPLAY:-} ]] && vars+=(DISPLAY="$DISPLAY")
+    for name in DISPLAY WAYLAND_DISPLAY SWAYSOCK; do
+        [[ -n ${!name:-} ]] && vars+=("$name=${!name}")
+    done
     for name in LANG LC_ALL ASAN_OPTIONS UBSAN_OPTIONS; do
         [[ -n ${!name:-} ]] && vars+=("$name=${!name}")
     done

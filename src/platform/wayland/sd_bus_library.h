@@ -1,0 +1,37 @@
+#pragma once
+// sd-bus, opened only on the portal path: a run on layer-shell and screencopy
+// never asks the session bus, so libsystemd and the libraries it brings are
+// not mapped into it.
+#include <systemd/sd-bus.h>
+
+namespace cindrel::wayland {
+
+// The sd_bus_ functions the portal path calls, without their prefix.
+#define CINDREL_SD_BUS_FUNCTIONS(X) \
+    X(call_method) \
+    X(error_free) \
+    X(flush_close_unref) \
+    X(get_unique_name) \
+    X(match_signal) \
+    X(message_enter_container) \
+    X(message_exit_container) \
+    X(message_read) \
+    X(message_read_strv) \
+    X(message_skip) \
+    X(message_unref) \
+    X(open_user) \
+    X(process) \
+    X(slot_unref) \
+    X(wait)
+
+struct SdBus {
+#define CINDREL_SD_BUS_MEMBER(name) decltype(&::sd_bus_##name) name;
+    CINDREL_SD_BUS_FUNCTIONS(CINDREL_SD_BUS_MEMBER)
+#undef CINDREL_SD_BUS_MEMBER
+};
+
+// The functions from libsystemd.so.0, loaded at the first call; null when the
+// library or one of them is missing.
+const SdBus* sdBus();
+
+}  // namespace cindrel::wayland

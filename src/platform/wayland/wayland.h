@@ -1,0 +1,46 @@
+#pragma once
+// The saver on a Wayland compositor, as the Linux program (platform/linux/main.cpp)
+// puts it together.
+//
+// Implements:
+// - Compositor::open: the compositor WAYLAND_DISPLAY names, when one answers
+//   there (null otherwise: unset, no socket, no answer);
+// - unavailableReason: why none answers, in words for the program's one line;
+// - missing: what the compositor lacks for either path, named for the
+//   program's one line (empty when one of them can cover the desktop): the
+//   layer-shell path where it has layer-shell and screencopy, else the portal
+//   path (fullscreen windows, the desktop portal's screenshot on the session
+//   bus); a test build takes the portal path when CINDREL_TEST_WAYLAND_PATH is
+//   "portal";
+// - saverPlatform: the platform of a /s run on that path (wayland_platform.h),
+//   which the program runs startup() on.
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+
+namespace cindrel::wayland {
+
+class Connection;
+
+class Compositor {
+public:
+    static std::unique_ptr<Compositor> open();
+    ~Compositor();
+    Compositor(const Compositor&) = delete;
+    Compositor& operator=(const Compositor&) = delete;
+
+    std::string missing() const;
+    // `arguments`: the text after the program's name; the compositor outlives the platform.
+    std::unique_ptr<Platform> saverPlatform(std::string arguments);
+
+private:
+    explicit Compositor(std::unique_ptr<Connection> connection);
+
+    std::unique_ptr<Connection> connection_;
+    bool portal_;
+};
+
+std::string unavailableReason();
+
+}  // namespace cindrel::wayland

@@ -1,0 +1,181 @@
+#include "wayland_connection.h"
+
+#include <poll.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+#include "viewporter-client.h"
+#include "xdg-shell-client.h"
+#include "wlr-layer-shell-client.h"
+#include "wlr-screencopy-client.h"
+
+namespace cindrel::wayland {
+
+namespace {
+
+void geometry(void* data, wl_output*, int32_t x, int32_t y, int32_t, int32_t, int32_t, const char*, const char*,
+              int32_t transform) {
+    auto* output = static_cast<Output*>(data);
+    output->x = x;
+    output->y = y;
+    output->transform = transform;
+}
+
+void mode(void* data, wl_output*, uint32_t flags, int32_t width, int32_t height, int32_t) {
+    if (!(flags & WL_OUTPUT_MODE_CURRENT)) return;
+    auto* output = static_cast<Output*>(data);
+    output->modeWidth = width;
+    output->modeHeight = height;
+}
+
+void done(void*, wl_output*) {}
+
+void scale(void* data, wl_output*, int32_t factor) { static_cast<Output*>(data)->scale = std::max(factor, 1); }
+
+// Version 2's events; the later ones (name, description) are never sent to it.
+wl_output_listener makeOutputListener() {
+    wl_output_listener l{};
+    l.geometry = geometry;
+    l.mode = mode;
+    l.done = done;
+    l.scale = scale;
+    return l;
+}
+const wl_output_listener outputListener = makeOutputListener();
+
+// A client that does not answer is taken for hung.
+void ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
+const xdg_wm_base_listener wmBaseListener = {ping};
+
+void global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t version) {
+    auto* c = static_cast<Connection*>(data);
+    const auto is = [interface](const wl_interface& i) { return std::strcmp(interface, i.name) == 0; };
+    if (is(wl_compositor_interface)) {
+        // 4: damage in buffer coordinates.
+        if (version >= 4)
+            c->compositor = static_cast<wl_compositor*>(wl_registry_bind(registry, name, &wl_compositor_interface, 4));
+    } else if (is(wl_shm_interface)) {
+        c->shm = static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (is(wl_seat_interface)) {
+        if (!c->seatName) {
+            c->seatName = name;
+            c->seatVersion = std::min(version, 5u);
+        }
+    } else if (is(wl_output_interface)) {
+        // 2: the scale and the end of a description.
+        if (version < 2) return;
+        auto output = std::make_unique<Output>();
+        output->name = name;
+        output->proxy = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
+        wl_output_add_listener(output->proxy, &outputListener, output.get());
+        c->outputs.push_back(std::move(output));
+    } else if (is(zwlr_layer_shell_v1_interface)) {
+        c->layerShell =
+            static_cast<zwlr_layer_shell_v1*>(wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
+    } else if (is(xdg_wm_base_interface)) {
+        c->wmBase = static_cast<xdg_wm_base*>(wl_registry_bind(registry, name, &xdg_wm_base_interface, 1));
+        xdg_wm_base_add_listener(c->wmBase, &wmBaseListener, nullptr);
+    } else if (is(wp_viewporter_interface)) {
+        c->viewporter = static_cast<wp_viewporter*>(wl_registry_bind(registry, name, &wp_viewporter_interface, 1));
+    } else if (is(zwlr_screencopy_manager_v1_interface)) {
+        c->screencopy = static_cast<zwlr_screencopy_manager_v1*>(
+            wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
+    }
+}
+
+// An output that goes away mid-run closes its layer surface, which ends the run.
+void globalRemove(void*, wl_registry*, uint32_t) {}
+
+const wl_registry_listener registryListener = {global, globalRemove};
+
+}  // namespace
+
+std::unique_ptr<Connection> Connection::open() {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    if (!name || !*name) return nullptr;
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) return nullptr;
+    std::unique_ptr<Connection> c(new Connection);
+    c->display_ = display;
+    c->registry_ = wl_display_get_registry(display);
+    wl_registry_add_listener(c->registry_, &registryListener, c.get());
+    // The globals, then the outputs' descriptions.
+    if (!c->roundtrip() || !c->roundtrip()) return nullptr;
+    return c;
+}
+
+Connection::~Connection() {
+    for (auto& output : outputs) wl_output_destroy(output->proxy);
+    if (screencopy) zwlr_screencopy_manager_v1_destroy(screencopy);
+    if (viewporter) wp_viewporter_destroy(viewporter);
+    if (wmBase) xdg_wm_base_destroy(wmBase);
+    if (layerShell) zwlr_layer_shell_v1_destroy(layerShell);
+    if (shm) wl_shm_destroy(shm);
+    if (compositor) wl_compositor_destroy(compositor);
+    if (registry_) wl_registry_destroy(registry_);
+    if (display_) wl_display_disconnect(display_);
+}
+
+bool Connection::layerPath() const {
+    return compositor && shm && layerShell && screencopy && !outputs.empty();
+}
+
+bool Connection::toplevelPath() const { return compositor && shm && wmBase && !outputs.empty(); }
+
+std::string Connection::missing() const {
+    std::string what;
+    const auto add = [&what](const char* name) {
+        if (!what.empty()) what += ", ";
+        what += name;
+    };
+    if (!compositor) add("wl_compositor 4");
+    if (!shm) add("wl_shm");
+    if (outputs.empty()) add("an output");
+    if (!layerShell || !screencopy) add("zwlr_layer_shell_v1 with zwlr_screencopy_manager_v1");
+    if (!wmBase) add("xdg_wm_base");
+    return what;
+}
+
+bool Connection::flush() {
+    while (wl_display_flush(display_) < 0) {
+        if (errno != EAGAIN) return false;
+        pollfd out{wl_display_get_fd(display_), POLLOUT, 0};
+        poll(&out, 1, -1);
+    }
+    return true;
+}
+
+bool Connection::roundtrip() { return wl_display_roundtrip(display_) >= 0; }
+
+bool Connection::wait(const timespec* deadline, int otherFd) {
+    while (wl_display_prepare_read(display_) != 0)
+        if (wl_display_dispatch_pending(display_) < 0) return false;
+    if (!flush()) {
+        wl_display_cancel_read(display_);
+        return false;
+    }
+    pollfd fds[2] = {{wl_display_get_fd(display_), POLLIN, 0}, {otherFd, POLLIN, 0}};
+    timespec left{};
+    const timespec* timeout = nullptr;
+    if (deadline) {
+        timespec now{};
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        long long ns = (deadline->tv_sec - now.tv_sec) * 1'000'000'000LL + (deadline->tv_nsec - now.tv_nsec);
+        if (ns < 0) ns = 0;
+        left = {time_t(ns / 1'000'000'000LL), long(ns % 1'000'000'000LL)};
+        timeout = &left;
+    }
+    const int ready = ppoll(fds, otherFd >= 0 ? 2 : 1, timeout, nullptr);
+    if (ready > 0 && (fds[0].revents & (POLLIN | POLLERR | POLLHUP))) {
+        if (wl_display_read_events(display_) < 0) return false;
+    } else {
+        wl_display_cancel_read(display_);
+    }
+    return wl_display_dispatch_pending(display_) >= 0;
+}
+
+}  // namespace cindrel::wayland

@@ -1,0 +1,81 @@
+#pragma once
+// The connection to the compositor and the globals the saver uses.
+//
+// Implements:
+// - open: the compositor WAYLAND_DISPLAY names, with its globals bound and
+//   every output's first description (position, mode, scale) read;
+// - the seat is only found, not bound: the saver window binds it itself, so
+//   that it sees the seat's first capabilities;
+// - wait: one poll of the socket and one more descriptor (the termination
+//   signal's pipe), at most until a deadline, with every event read dispatched.
+#include <cstdint>
+#include <ctime>
+#include <memory>
+#include <string>
+#include <vector>
+
+struct wl_compositor;
+struct wl_display;
+struct wl_output;
+struct wl_registry;
+struct wl_shm;
+struct wp_viewporter;
+struct xdg_wm_base;
+struct zwlr_layer_shell_v1;
+struct zwlr_screencopy_manager_v1;
+
+namespace cindrel::wayland {
+
+struct Output {
+    wl_output* proxy = nullptr;
+    std::uint32_t name = 0;  // the global's
+    int x = 0, y = 0;        // in the compositor's layout
+    int modeWidth = 0, modeHeight = 0;
+    int transform = 0;
+    int scale = 1;
+    // The output's pixels as shown: a quarter turn swaps the mode's sides.
+    int deviceWidth() const { return transform % 2 ? modeHeight : modeWidth; }
+    int deviceHeight() const { return transform % 2 ? modeWidth : modeHeight; }
+};
+
+class Connection {
+public:
+    // Null when WAYLAND_DISPLAY is unset or no compositor answers there.
+    static std::unique_ptr<Connection> open();
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    wl_display* display() const { return display_; }
+    wl_compositor* compositor = nullptr;
+    wl_shm* shm = nullptr;
+    zwlr_layer_shell_v1* layerShell = nullptr;
+    zwlr_screencopy_manager_v1* screencopy = nullptr;
+    wp_viewporter* viewporter = nullptr;  // optional: outputs at fractional scales
+    xdg_wm_base* wmBase = nullptr;        // the portal path's windows; answered pings
+    std::uint32_t seatName = 0, seatVersion = 0;  // 0: no seat
+    std::vector<std::unique_ptr<Output>> outputs;
+    wl_registry* registry() const { return registry_; }
+
+    // Whether the compositor offers what the layer-shell path needs.
+    bool layerPath() const;
+    // Whether it offers what the portal path needs of it (the portal aside).
+    bool toplevelPath() const;
+    // What neither path finds, named.
+    std::string missing() const;
+
+    // Dispatches queued events, then waits for more on the socket or for
+    // `otherFd` to become readable, until `deadline` (CLOCK_MONOTONIC; null:
+    // no limit), and dispatches what came. False when the connection broke.
+    bool wait(const timespec* deadline, int otherFd = -1);
+    // Sends what is queued; false when the connection broke.
+    bool flush();
+    bool roundtrip();
+
+private:
+    Connection() = default;
+    wl_display* display_ = nullptr;
+    wl_registry* registry_ = nullptr;
+};
+
+}  // namespace cindrel::wayland

@@ -1,0 +1,459 @@
+#include "wayland_saver_window.h"
+
+#include <unistd.h>
+#include <wayland-client.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+#include <vector>
+
+#include "platform/frame_pacer.h"
+#include "platform/input_queue.h"
+#include "platform/posix/termination.h"
+#include "wayland_connection.h"
+#include "wayland_layout.h"
+#include "wayland_shm.h"
+#include "viewporter-client.h"
+#include "wayland_portal.h"
+#include "wayland_snapshot.h"
+#include "wlr-layer-shell-client.h"
+#include "xdg-shell-client.h"
+
+namespace cindrel::wayland {
+
+namespace {
+
+// Beyond this many waiting rectangles a buffer takes their union instead.
+constexpr std::size_t kMostStale = 32;
+
+// A buffer of one output's size that the compositor shows.
+struct Front {
+    wl_buffer* buffer = nullptr;
+    Pixel* pixels = nullptr;
+    bool held = false;          // attached and not yet released
+    std::vector<Rect> stale;    // where it differs from the back image, output-local
+};
+
+// One output's surface.
+struct Screen {
+    Output* output = nullptr;
+    Rect place;  // in the desktop, device pixels
+    wl_surface* surface = nullptr;
+    zwlr_layer_surface_v1* layer = nullptr;         // the layer-shell path
+    xdg_surface* shellSurface = nullptr;            // the portal path's
+    xdg_toplevel* toplevel = nullptr;
+    wp_viewport* viewport = nullptr;
+    int logicalWidth = 0, logicalHeight = 0;  // as configured
+    bool configured = false, closed = false;
+    std::unique_ptr<ShmMemory> memory;
+    Front fronts[2];
+    int next = 0;                   // the buffer tried first at the next present
+    std::vector<Rect> unshown;      // damage not yet committed, output-local
+};
+
+void addStale(std::vector<Rect>& list, const Rect& r) {
+    list.push_back(r);
+    if (list.size() <= kMostStale) return;
+    Rect all = list.front();
+    for (const Rect& s : list) all = unite(all, s);
+    list.assign(1, all);
+}
+
+timespec toTimespec(FramePacer::Time t) {
+    const long long ns = t.count();
+    return {time_t(ns / 1'000'000'000LL), long(ns % 1'000'000'000LL)};
+}
+
+class WaylandSaverWindow final : public SaverWindow, private FramePacer::Waiter {
+public:
+    WaylandSaverWindow(Connection& connection, SaverInput& input, std::function<bool()> cursorHidden, bool portal)
+        : connection_(connection), input_(input), cursorHidden_(std::move(cursorHidden)), portal_(portal) {}
+
+    ~WaylandSaverWindow() override {
+        releaseDevices();
+        if (seat_) wl_seat_destroy(seat_);
+        for (auto& s : screens_) {
+            for (Front& f : s->fronts)
+                if (f.buffer) wl_buffer_destroy(f.buffer);
+            if (s->viewport) wp_viewport_destroy(s->viewport);
+            if (s->layer) zwlr_layer_surface_v1_destroy(s->layer);
+            if (s->toplevel) xdg_toplevel_destroy(s->toplevel);
+            if (s->shellSurface) xdg_surface_destroy(s->shellSurface);
+            if (s->surface) wl_surface_destroy(s->surface);
+        }
+        // The surfaces gone from the screen before the memory behind them goes.
+        connection_.roundtrip();
+    }
+
+    void coverScreen() override {
+        bindSeat();
+        for (auto& o : connection_.outputs)
+            if (o->deviceWidth() > 0 && o->deviceHeight() > 0) {
+                outputs_.push_back(o.get());
+                screens_.push_back(makeScreen(*o));
+            }
+        const auto settled = [this] {
+            return std::all_of(screens_.begin(), screens_.end(),
+                               [](const auto& s) { return s->configured || s->closed; });
+        };
+        while (!settled())
+            if (!connection_.wait(nullptr)) break;
+        // The layout from the sizes the compositor gave the surfaces, which are
+        // the outputs' sizes in its layout, fractional scales included.
+        std::vector<OutputPlace> places;
+        for (const auto& s : screens_) {
+            const Output& o = *s->output;
+            if (s->logicalWidth <= 0 || s->logicalHeight <= 0) {
+                s->logicalWidth = o.deviceWidth() / o.scale;
+                s->logicalHeight = o.deviceHeight() / o.scale;
+            }
+            places.push_back({o.x, o.y, s->logicalWidth, s->logicalHeight, o.scale, o.deviceWidth(), o.deviceHeight()});
+        }
+        const DesktopLayout layout = layOut(places);
+        backMemory_ = std::make_unique<ShmMemory>(connection_.shm, std::size_t(layout.width) * layout.height * 4);
+        if (!backMemory_->usable() || layout.width <= 0) return;
+        back_ = Image::view(reinterpret_cast<Pixel*>(backMemory_->data()), layout.width, layout.height, layout.width);
+        back_.fill(kBlack);
+        for (std::size_t i = 0; i < screens_.size(); ++i) placeScreen(*screens_[i], layout.outputs[i]);
+    }
+
+    Image& backImage() override { return back_; }
+
+    void snapshotDesktop() override {
+        if (back_.width() == 0) return;
+        if (portal_) {
+            snapshotFromPortal();
+            return;
+        }
+        std::vector<Rect> places;
+        for (const auto& s : screens_) places.push_back(s->place);
+        captureOutputs(connection_, outputs_, places, *backMemory_, back_);
+    }
+
+    void show() override {
+        for (auto& s : screens_) {
+            const Rect whole{0, 0, s->place.width, s->place.height};
+            presentOn(*s, {&whole, 1});
+        }
+        connection_.flush();
+    }
+
+    void present(std::span<const Rect> changed) override {
+        std::vector<Rect> local;
+        for (auto& s : screens_) {
+            local.clear();
+            for (const Rect& c : changed) {
+                const Rect r = intersect(c, s->place);
+                if (!r.empty()) local.push_back({r.x - s->place.x, r.y - s->place.y, r.width, r.height});
+            }
+            if (!local.empty() || !s->unshown.empty()) presentOn(*s, local);
+        }
+        connection_.flush();
+    }
+
+    void yield() override {
+        pacer_.pace(*this);
+        // What came while the step ran, when the pace did not wait: a deadline
+        // long past polls without waiting.
+        const timespec past{};
+        if (!broken_ && !connection_.wait(&past, posix::terminationFd())) broken_ = true;
+        const bool closed = std::any_of(screens_.begin(), screens_.end(), [](const auto& s) { return s->closed; });
+        if (posix::terminationRequested() || broken_ || closed) queue_.push({InputEvent::Kind::End});
+        queue_.deliver(input_);
+    }
+
+private:
+    // FramePacer::Waiter
+    FramePacer::Time now() override {
+        timespec t{};
+        clock_gettime(CLOCK_MONOTONIC, &t);
+        return FramePacer::Time(std::int64_t(t.tv_sec) * 1'000'000'000LL + t.tv_nsec);
+    }
+    bool waitUntil(FramePacer::Time deadline) override {
+        const timespec until = toTimespec(deadline);
+        if (!broken_ && !connection_.wait(&until, posix::terminationFd())) broken_ = true;
+        return !queue_.empty() || posix::terminationRequested() || broken_;
+    }
+
+    // The surface, not yet shown: the compositor answers with its size.
+    std::unique_ptr<Screen> makeScreen(Output& output) {
+        auto s = std::make_unique<Screen>();
+        s->output = &output;
+        s->surface = wl_compositor_create_surface(connection_.compositor);
+        if (portal_) {
+            // A fullscreen window on the output, for compositors without layer-shell.
+            s->shellSurface = xdg_wm_base_get_xdg_surface(connection_.wmBase, s->surface);
+            xdg_surface_add_listener(s->shellSurface, &shellSurfaceListener, s.get());
+            s->toplevel = xdg_surface_get_toplevel(s->shellSurface);
+            xdg_toplevel_add_listener(s->toplevel, &toplevelListener, s.get());
+            xdg_toplevel_set_title(s->toplevel, "Cindrel");
+            xdg_toplevel_set_app_id(s->toplevel, "cindrel");
+            xdg_toplevel_set_fullscreen(s->toplevel, output.proxy);
+            wl_surface_commit(s->surface);
+            return s;
+        }
+        s->layer = zwlr_layer_shell_v1_get_layer_surface(connection_.layerShell, s->surface, output.proxy,
+                                                         ZWLR_LAYER_SHELL_V1_LAYER_OVERLAY, "cindrel");
+        zwlr_layer_surface_v1_set_anchor(s->layer, ZWLR_LAYER_SURFACE_V1_ANCHOR_TOP |
+                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_BOTTOM |
+                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_LEFT |
+                                                       ZWLR_LAYER_SURFACE_V1_ANCHOR_RIGHT);
+        zwlr_layer_surface_v1_set_exclusive_zone(s->layer, -1);
+        zwlr_layer_surface_v1_set_keyboard_interactivity(s->layer, 1);
+        zwlr_layer_surface_v1_add_listener(s->layer, &layerListener, s.get());
+        wl_surface_commit(s->surface);
+        return s;
+    }
+
+    // Its place in the desktop, its buffers, and how its pixels meet the output's.
+    void placeScreen(Screen& s, const Rect& place) {
+        s.place = place;
+        const int scale = s.output->scale;
+        if (s.logicalWidth * scale == place.width && s.logicalHeight * scale == place.height) {
+            wl_surface_set_buffer_scale(s.surface, scale);
+        } else if (connection_.viewporter) {
+            // A fractional scale: the buffer is the output's pixels, shown at the surface's size.
+            s.viewport = wp_viewporter_get_viewport(connection_.viewporter, s.surface);
+            wp_viewport_set_destination(s.viewport, s.logicalWidth, s.logicalHeight);
+        } else {
+            wl_surface_set_buffer_scale(s.surface, scale);
+        }
+        const int stride = place.width;
+        const std::size_t bytes = std::size_t(stride) * place.height * 4;
+        s.memory = std::make_unique<ShmMemory>(connection_.shm, 2 * bytes);
+        if (!s.memory->usable()) return;
+        for (int i = 0; i < 2; ++i) {
+            Front& f = s.fronts[i];
+            f.pixels = reinterpret_cast<Pixel*>(s.memory->data() + i * bytes);
+            f.buffer = s.memory->buffer(i * bytes, place.width, place.height, stride * 4);
+            wl_buffer_add_listener(f.buffer, &bufferListener, &f);
+            f.stale.push_back({0, 0, place.width, place.height});
+        }
+    }
+
+    // Shows `local` (output-local rectangles) and whatever an earlier present left unshown.
+    void presentOn(Screen& s, std::span<const Rect> local) {
+        for (Front& f : s.fronts)
+            for (const Rect& r : local) addStale(f.stale, r);
+        for (const Rect& r : local) addStale(s.unshown, r);
+        if (!s.configured || s.closed || !s.memory || !s.memory->usable()) return;
+        Front* front = nullptr;
+        for (int i = 0; i < 2 && !front; ++i) {
+            Front& f = s.fronts[(s.next + i) % 2];
+            if (f.buffer && !f.held) front = &f;
+        }
+        if (!front) return;
+        s.next = int(front - s.fronts) ^ 1;
+        for (const Rect& r : front->stale) {
+            const Rect c = intersect(r, {0, 0, s.place.width, s.place.height});
+            for (int y = c.y; y < c.y + c.height; ++y)
+                std::memcpy(front->pixels + std::size_t(y) * s.place.width + c.x, back_.row(s.place.y + y) + s.place.x + c.x,
+                            std::size_t(c.width) * sizeof(Pixel));
+        }
+        front->stale.clear();
+        wl_surface_attach(s.surface, front->buffer, 0, 0);
+        for (const Rect& r : s.unshown) wl_surface_damage_buffer(s.surface, r.x, r.y, r.width, r.height);
+        s.unshown.clear();
+        wl_surface_commit(s.surface);
+        front->held = true;
+    }
+
+    void bindSeat() {
+        if (!connection_.seatName) return;
+        seat_ = static_cast<wl_seat*>(
+            wl_registry_bind(connection_.registry(), connection_.seatName, &wl_seat_interface, connection_.seatVersion));
+        wl_seat_add_listener(seat_, &seatListener, this);
+    }
+
+    // Release needs seat version 3; before it, the proxy alone goes.
+    void releasePointer() {
+        if (wl_pointer_get_version(pointer_) >= WL_POINTER_RELEASE_SINCE_VERSION)
+            wl_pointer_release(pointer_);
+        else
+            wl_pointer_destroy(pointer_);
+        pointer_ = nullptr;
+        pointerOn_ = nullptr;
+    }
+    void releaseKeyboard() {
+        if (wl_keyboard_get_version(keyboard_) >= WL_KEYBOARD_RELEASE_SINCE_VERSION)
+            wl_keyboard_release(keyboard_);
+        else
+            wl_keyboard_destroy(keyboard_);
+        keyboard_ = nullptr;
+    }
+    void releaseDevices() {
+        if (pointer_) releasePointer();
+        if (keyboard_) releaseKeyboard();
+    }
+
+    Screen* screenOf(wl_surface* surface) {
+        for (auto& s : screens_)
+            if (s->surface == surface) return s.get();
+        return nullptr;
+    }
+
+    // A pointer position on a surface, in the desktop's device pixels.
+    void queueMove(wl_fixed_t sx, wl_fixed_t sy) {
+        if (!pointerOn_) return;
+        const Screen& s = *pointerOn_;
+        const double scaleX = s.logicalWidth > 0 ? double(s.place.width) / s.logicalWidth : 1.0;
+        const double scaleY = s.logicalHeight > 0 ? double(s.place.height) / s.logicalHeight : 1.0;
+        queue_.push({InputEvent::Kind::Move, s.place.x + int(std::lround(wl_fixed_to_double(sx) * scaleX)),
+                     s.place.y + int(std::lround(wl_fixed_to_double(sy) * scaleY))});
+    }
+
+    // Listeners: the compositor's events, turned into the queue's.
+    static void onConfigure(void* data, zwlr_layer_surface_v1* layer, uint32_t serial, uint32_t width,
+                            uint32_t height) {
+        auto* s = static_cast<Screen*>(data);
+        s->logicalWidth = int(width);
+        s->logicalHeight = int(height);
+        s->configured = true;
+        zwlr_layer_surface_v1_ack_configure(layer, serial);
+    }
+    static void onClosed(void* data, zwlr_layer_surface_v1*) { static_cast<Screen*>(data)->closed = true; }
+    static constexpr zwlr_layer_surface_v1_listener layerListener = {onConfigure, onClosed};
+
+    static void onShellConfigure(void* data, xdg_surface* surface, uint32_t serial) {
+        static_cast<Screen*>(data)->configured = true;
+        xdg_surface_ack_configure(surface, serial);
+    }
+    static constexpr xdg_surface_listener shellSurfaceListener = {onShellConfigure};
+    // 0 x 0: the client's choice, which is the output's size.
+    static void onToplevelConfigure(void* data, xdg_toplevel*, int32_t width, int32_t height, wl_array*) {
+        auto* s = static_cast<Screen*>(data);
+        if (width > 0 && height > 0) {
+            s->logicalWidth = width;
+            s->logicalHeight = height;
+        }
+    }
+    static void onToplevelClose(void* data, xdg_toplevel*) { static_cast<Screen*>(data)->closed = true; }
+    static xdg_toplevel_listener makeToplevelListener() {
+        xdg_toplevel_listener l{};
+        l.configure = onToplevelConfigure;
+        l.close = onToplevelClose;
+        return l;
+    }
+    static inline const xdg_toplevel_listener toplevelListener = makeToplevelListener();
+
+    // The portal's picture of the whole desktop, laid over the back image;
+    // nearest pixels where its size is not the desktop's.
+    void snapshotFromPortal() {
+        std::string why;
+        const Image shot = portalScreenshot(why);
+        if (shot.width() == 0) {
+            std::fprintf(stderr, "cindrel: no picture of the desktop (%s); it stays black\n", why.c_str());
+            return;
+        }
+        if (shot.width() == back_.width() && shot.height() == back_.height()) {
+            copy(back_, 0, 0, back_.width(), back_.height(), shot, 0, 0, Rule::Copy);
+            return;
+        }
+        for (int y = 0; y < back_.height(); ++y) {
+            const int sy = int((long long)y * shot.height() / back_.height());
+            for (int x = 0; x < back_.width(); ++x)
+                back_.set(x, y, shot.at(int((long long)x * shot.width() / back_.width()), sy));
+        }
+    }
+
+    static void onRelease(void* data, wl_buffer*) { static_cast<Front*>(data)->held = false; }
+    static constexpr wl_buffer_listener bufferListener = {onRelease};
+
+    static void onCapabilities(void* data, wl_seat* seat, uint32_t caps) {
+        auto* w = static_cast<WaylandSaverWindow*>(data);
+        const bool pointer = caps & WL_SEAT_CAPABILITY_POINTER, keyboard = caps & WL_SEAT_CAPABILITY_KEYBOARD;
+        if (pointer && !w->pointer_) {
+            w->pointer_ = wl_seat_get_pointer(seat);
+            wl_pointer_add_listener(w->pointer_, &pointerListener, w);
+        } else if (!pointer && w->pointer_) {
+            w->releasePointer();
+        }
+        if (keyboard && !w->keyboard_) {
+            w->keyboard_ = wl_seat_get_keyboard(seat);
+            wl_keyboard_add_listener(w->keyboard_, &keyboardListener, w);
+        } else if (!keyboard && w->keyboard_) {
+            w->releaseKeyboard();
+        }
+    }
+    static void onSeatName(void*, wl_seat*, const char*) {}
+    static constexpr wl_seat_listener seatListener = {onCapabilities, onSeatName};
+
+    static void onEnter(void* data, wl_pointer* pointer, uint32_t serial, wl_surface* surface, wl_fixed_t sx,
+                        wl_fixed_t sy) {
+        auto* w = static_cast<WaylandSaverWindow*>(data);
+        w->pointerOn_ = w->screenOf(surface);
+        if (w->cursorHidden_()) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
+        w->queueMove(sx, sy);
+    }
+    static void onLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
+        static_cast<WaylandSaverWindow*>(data)->pointerOn_ = nullptr;
+    }
+    static void onMotion(void* data, wl_pointer*, uint32_t, wl_fixed_t sx, wl_fixed_t sy) {
+        static_cast<WaylandSaverWindow*>(data)->queueMove(sx, sy);
+    }
+    static void onButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state) {
+        if (state == WL_POINTER_BUTTON_STATE_PRESSED)
+            static_cast<WaylandSaverWindow*>(data)->queue_.push({InputEvent::Kind::Click});
+    }
+    static void onAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
+    static void onFrame(void*, wl_pointer*) {}
+    static void onAxisSource(void*, wl_pointer*, uint32_t) {}
+    static void onAxisStop(void*, wl_pointer*, uint32_t, uint32_t) {}
+    static void onAxisDiscrete(void*, wl_pointer*, uint32_t, int32_t) {}
+    static wl_pointer_listener makePointerListener() {
+        wl_pointer_listener l{};
+        l.enter = onEnter;
+        l.leave = onLeave;
+        l.motion = onMotion;
+        l.button = onButton;
+        l.axis = onAxis;
+        l.frame = onFrame;
+        l.axis_source = onAxisSource;
+        l.axis_stop = onAxisStop;
+        l.axis_discrete = onAxisDiscrete;
+        return l;
+    }
+    static inline const wl_pointer_listener pointerListener = makePointerListener();
+
+    static void onKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
+    static void onKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+    static void onKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
+    // Only a press: the release of a key held when the saver started (the
+    // Enter that launched it) is not a key.
+    static void onKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t state) {
+        if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
+            static_cast<WaylandSaverWindow*>(data)->queue_.push({InputEvent::Kind::Key});
+    }
+    static void onModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
+    static void onRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
+    static constexpr wl_keyboard_listener keyboardListener = {onKeymap,  onKeyboardEnter, onKeyboardLeave,
+                                                              onKey,     onModifiers,     onRepeatInfo};
+
+    Connection& connection_;
+    SaverInput& input_;
+    std::function<bool()> cursorHidden_;
+    bool portal_;
+    InputQueue queue_;
+    FramePacer pacer_;
+    std::vector<Output*> outputs_;  // those with a surface, in the order of screens_
+    std::vector<std::unique_ptr<Screen>> screens_;
+    std::unique_ptr<ShmMemory> backMemory_;
+    Image back_;
+    wl_seat* seat_ = nullptr;
+    wl_pointer* pointer_ = nullptr;
+    wl_keyboard* keyboard_ = nullptr;
+    Screen* pointerOn_ = nullptr;
+    bool broken_ = false;
+};
+
+}  // namespace
+
+std::unique_ptr<SaverWindow> createSaverWindowOn(Connection& connection, SaverInput& input,
+                                                 std::function<bool()> cursorHidden, bool portal) {
+    return std::make_unique<WaylandSaverWindow>(connection, input, std::move(cursorHidden), portal);
+}
+
+}  // namespace cindrel::wayland
