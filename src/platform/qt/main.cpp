@@ -69,8 +69,9 @@ void whileOpening(QtMsgType type, const QMessageLogContext&, const QString& mess
         heldBack.append({type, message});
         return;
     }
-    const char* name = std::getenv("DISPLAY");
-    std::fprintf(stderr, "cindrel: cannot open display %s\n", name ? name : "");
+    // The X display, or the compositor where Qt's Wayland plugin was chosen.
+    const char* name = std::getenv(qgetenv("QT_QPA_PLATFORM") == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+    std::fprintf(stderr, "cindrel: cannot open display %s\n", name ? name : "(none)");
     std::fflush(stderr);
     std::_Exit(1);
 }
