@@ -3,6 +3,7 @@
 #include <charconv>
 
 #include "product.h"
+#include "startup/quoted_argument.h"
 
 namespace cindrel {
 
@@ -100,8 +101,8 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
         const std::string& argument = arguments[i];
         const Spelled spelled = lookUp(argument);
         if (!spelled.entry) {
-            if (argument.starts_with("-")) return failure("unknown option " + argument + " (see --help)");
-            return failure("unexpected argument " + argument + " (see --help)");
+            if (argument.starts_with("-")) return failure("unknown option " + quotedArgument(argument) + " (see --help)");
+            return failure("unexpected argument " + quotedArgument(argument) + " (see --help)");
         }
         const OptionEntry& entry = *spelled.entry;
         std::string value;
@@ -111,7 +112,7 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
             } else if (i + 1 < arguments.size()) {
                 value = arguments[++i];
             } else {
-                return failure("option " + argument + " needs a value " + std::string(entry.value));
+                return failure("option " + quotedArgument(argument) + " needs a value " + std::string(entry.value));
             }
         } else if (spelled.inlineValue) {
             return failure("option --" + std::string(entry.name) + " takes no value");
@@ -139,7 +140,7 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
     if (!windowText && xscreensaverWindow) windowText = std::string(*xscreensaverWindow);
     if (windowText) {
         result.window = parseWindowId(*windowText);
-        if (!result.window) return failure("not a window id: " + *windowText);
+        if (!result.window) return failure("not a window id: " + quotedArgument(*windowText));
     }
     result.action = Invocation::Action::Hack;
     return result;

@@ -231,5 +231,31 @@ TEST(HackRun, AnEndAskedFromOutsideStopsItAfterThatStep) {
     EXPECT_EQ(saver.yields, 4);
 }
 
+// An argument of any length stays a short line: its first 60 characters, quoted.
+TEST(CommandLine, ErrorLinesShowAHugeArgumentShortened) {
+    const std::string huge(130 * 1024, 'q'), option = "--" + huge;
+    // The arguments | XSCREENSAVER_WINDOW | the argument the line names
+    const struct {
+        std::vector<std::string> arguments;
+        const char* environment;
+        const std::string& named;
+    } cases[] = {
+        {{option}, nullptr, option},
+        {{"--root", huge}, nullptr, huge},
+        {{"--window-id", huge}, nullptr, huge},
+        {{"--window-id=" + huge}, nullptr, huge},
+        {{"--root"}, huge.c_str(), huge},
+    };
+    for (const auto& c : cases) {
+        const std::optional<std::string_view> environment =
+            c.environment ? std::optional<std::string_view>(c.environment) : std::nullopt;
+        const Invocation i = parseInvocation(c.arguments, environment);
+        ASSERT_EQ(i.action, Action::Error);
+        EXPECT_NE(i.error.find("\"" + c.named.substr(0, 60) + "\u2026\""), std::string::npos) << i.error.substr(0, 200);
+        EXPECT_LT(i.error.size(), 160u) << i.error.substr(0, 200);
+    }
+}
+
 }  // namespace
 }  // namespace cindrel
+

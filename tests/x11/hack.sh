@@ -203,6 +203,58 @@ wait_exit 3
 exec 7>&-
 settings ColorA=1 ColorB=0 ColorE=9
 
+# The window resized larger and smaller while the hack runs: each time the
+# host paints it magenta, and the hack draws every pixel of the new size again,
+# the picture scaled to it, inside the new rectangle only.
+start_host 50 60 400 300 screenshot
+shot "$work/host.rgb"
+start_cindrel --window-id "$window"
+drawn_since "$work/host.rgb"
+for size in "700 500" "200 150"; do
+    read -r host[2] host[3] <<<"$size"
+    echo "resize $size" >&7
+    pixels=$((host[2] * host[3]))
+    convert "$work/picture.png" -resize "${host[2]}x${host[3]}!" -depth 8 "rgb:$work/scaled.rgb"
+    whole_size() {
+        shot "$work/now.rgb"
+        inside "$work/now.rgb" "$work/now-in.rgb"
+        magenta=$(convert -size "${host[2]}x${host[3]}" -depth 8 "rgb:$work/now-in.rgb" -fill black +opaque '#FF00FF' \
+            -fill white -opaque '#FF00FF' -format '%[fx:int(mean*w*h+0.5)]' info:)
+        off=$(near "$work/now-in.rgb" "$work/scaled.rgb")
+        ((magenta == 0 && off < pixels / 20))
+    }
+    wait_for 100 whole_size || fail "resized to $size: $magenta pixels not drawn, $off not the picture: $(cat "$work/cindrel.log")"
+    outside "$work/now.rgb" "$work/now-out.rgb"
+    outside "$work/before.rgb" "$work/before-out.rgb"
+    cmp -s "$work/now-out.rgb" "$work/before-out.rgb" || fail "resized to $size: drawn outside the window"
+    pass "resized to $size: every pixel drawn again, the picture scaled to it ($off pixels off)"
+done
+kill -s TERM "$cindrel_pid"
+wait_exit 3
+[[ $status == 0 ]] || fail "after the resizes, SIGTERM: status $status: $(cat "$work/cindrel.log")"
+exec 7>&-
+
+# A screenshot far larger than the window (6000 x 4000 for 200 x 150) is read
+# thinned, never whole: the window shows its colour.
+start_host 600 400 200 150 huge
+shot "$work/host.rgb"
+start_cindrel --window-id "$window"
+drawn_since "$work/host.rgb"
+convert -size "${host[2]}x${host[3]}" xc:'#30A050' -depth 8 "rgb:$work/green.rgb"
+pixels=$((host[2] * host[3]))
+green() {
+    shot "$work/now.rgb"
+    inside "$work/now.rgb" "$work/now-in.rgb"
+    off=$(near "$work/now-in.rgb" "$work/green.rgb")
+    ((off < pixels / 10))
+}
+wait_for 100 green || fail "a huge screenshot: $off of $pixels pixels are not its colour: $(cat "$work/cindrel.log")"
+kill -s TERM "$cindrel_pid"
+wait_exit 3
+[[ $status == 0 ]] || fail "a huge screenshot, SIGTERM: status $status: $(cat "$work/cindrel.log")"
+exec 7>&-
+pass "a 6000 x 4000 screenshot in a 200 x 150 window: its colour ($off pixels off, the ball's)"
+
 # Without a screenshot on it (MATE's window is such a one), the built-in
 # picture: neither the window's black nor the desktop under it.
 start_host 600 400 200 150

@@ -1,14 +1,18 @@
 // Stands in for the xscreensaver daemon or its settings program: a window for
 // a hack to draw into, as they make one.
-//   hack_host X Y WIDTH HEIGHT [screenshot|monitor]
+//   hack_host X Y WIDTH HEIGHT [screenshot|monitor|huge]
 // Maps an override-redirect window with a black background at X,Y, prints its
 // id (0x hex) and leaves a picture of the root as it is now in the window's
 // _SCREENSAVER_SCREENSHOT property (PIXMAP, format 32): of the whole root with
 // "screenshot" (as the preview gets it), of the window's own rectangle with
-// "monitor" (as the daemon's window on each monitor gets it).
+// "monitor" (as the daemon's window on each monitor gets it); with "huge", a
+// 6000 x 4000 picture of one colour, #30A050.
 // Then reads commands from standard input until it ends:
 //   destroy   destroys the window
 //   info      prints "exists mapped", "exists unmapped" or "gone"
+//   resize WIDTH HEIGHT
+//             gives the window that size and a magenta background, so what
+//             the hack has not drawn since shows
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -58,6 +62,17 @@ int main(int argc, char** argv) {
         XChangeProperty(display, window, atom, XA_PIXMAP, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pixmap), 1);
     }
+    if (argc == 6 && std::strcmp(argv[5], "huge") == 0) {
+        const Pixmap pixmap = XCreatePixmap(display, root, 6000, 4000, unsigned(DefaultDepth(display, screen)));
+        XGCValues values{};
+        values.foreground = 0x30A050;
+        const GC gc = XCreateGC(display, pixmap, GCForeground, &values);
+        XFillRectangle(display, pixmap, gc, 0, 0, 6000, 4000);
+        XFreeGC(display, gc);
+        const Atom atom = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", False);
+        XChangeProperty(display, window, atom, XA_PIXMAP, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&pixmap), 1);
+    }
     XMapRaised(display, window);
     XSync(display, False);
     std::printf("0x%lx\n", window);
@@ -68,6 +83,15 @@ int main(int argc, char** argv) {
         if (line == "destroy") {
             XDestroyWindow(display, window);
             XSync(display, False);
+        } else if (line.rfind("resize ", 0) == 0) {
+            unsigned width = 0, height = 0;
+            if (std::sscanf(line.c_str(), "resize %u %u", &width, &height) == 2) {
+                XSetWindowBackground(display, window, 0xFF00FF);
+                // Cleared first: the hack hears of the new size only after both.
+                XClearWindow(display, window);
+                XResizeWindow(display, window, width, height);
+                XSync(display, False);
+            }
         } else if (line == "info") {
             XWindowAttributes a{};
             windowGone = false;

@@ -38,10 +38,10 @@ cases=(
     "-h|0|cindrel/vbCheck.ini|-"
     "--version|0|^cindrel [0-9][0-9.]*$|-"
     "|0|-|Usage: cindrel /s"
-    "--bogus|2|-|^cindrel: unknown option --bogus"
-    "--root --speed|2|-|^cindrel: option --speed needs a value"
+    "--bogus|2|-|^cindrel: unknown option \"--bogus\""
+    "--root --speed|2|-|^cindrel: option \"--speed\" needs a value"
     "--speed 4|2|-|add --root or --window-id"
-    "--window-id nonsense|2|-|not a window id: nonsense"
+    "--window-id nonsense|2|-|not a window id: \"nonsense\""
 )
 for case in "${cases[@]}"; do
     # shellcheck disable=SC2034  # out and err are read through ${!stream}

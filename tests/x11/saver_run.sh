@@ -32,24 +32,28 @@ pixels=$((WIDTH * HEIGHT))
 ((kept < pixels / 50)) || fail "$kept pixels differ from the picture"
 pass "ball moves ($moved pixels changed between shots, $kept differ from the picture)"
 
-# A window shown over the saver and taken away again leaves nothing behind:
-# the saver repaints what it uncovers from its back image.
+# Another client's window mapped above the saver (an override-redirect popup,
+# which no window manager holds back), and raised again: the saver goes back
+# on top each time and repaints what it had under it from its back image, so
+# no pixel of the popup stays on the screen. The probe waits 10 s at most
+# where a step takes 17 ms.
 magenta() {
     shot "$work/now.rgb"
     convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -fill black +opaque '#FF00FF' \
         -format '%[fx:mean>0?1:0]' info:
 }
 override=$(xdotool search --name '^Cindrel$' | head -1)
-xmessage -geometry 300x200+400+300 -bg '#FF00FF' -fg '#FF00FF' covered &
+"$PROBE" cover 10 >"$work/cover.log" 2>&1 &
 cover_pid=$!
 started+=("$cover_pid")
-covered() { [[ $(magenta) == 1 ]]; }
+wait_pid 30 "$cover_pid"
+[[ $status == 0 && $(tr '\n' ' ' <"$work/cover.log") == "covered covered " ]] ||
+    fail "a popup over the saver: $(tr '\n' ' ' <"$work/cover.log")(status $status)"
 uncovered() { [[ $(magenta) == 0 ]]; }
-wait_for 100 covered || fail "the covering window did not show"
-end "$cover_pid"
-wait_for 100 uncovered || fail "the uncovered part of the saver was not repainted"
+wait_for 100 uncovered || fail "the popup still shows over the saver"
 [[ $(xdotool search --name '^Cindrel$' | head -1) == "$override" ]] || fail "the saver window changed"
-pass "a window shown over the saver and removed leaves nothing behind"
+running "$cindrel_pid" || fail "the saver ended: $(cat "$work/cindrel.log")"
+pass "a popup mapped and raised above the saver is covered again each time, nothing of it left"
 
 xdotool key a
 wait_exit 5

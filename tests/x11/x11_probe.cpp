@@ -15,6 +15,13 @@
 //   x11_probe press KEYSYM    prints "ready", then presses and releases that key (XTest) at once for
 //                             each line read on standard input: a key at a moment the test picks,
 //                             without the tens of milliseconds that starting xdotool takes
+//   x11_probe input-only SECONDS
+//                             maps an InputOnly window over the root's top-left corner, prints its id
+//                             (0x hex) and keeps it that long
+//   x11_probe cover SECONDS   maps a magenta override-redirect window (a popup, a notification) above
+//                             everything, waits that long at most until it is fully covered, raises it
+//                             again and waits again: prints "covered" after each, "still shown" and
+//                             exit 1 at the first that did not come
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
@@ -153,6 +160,57 @@ int press(Display* display, const char* name) {
     return 0;
 }
 
+// Waits until `window` is fully obscured, `seconds` at most.
+bool fullyCovered(Display* display, Window window, double seconds) {
+    const double end = now() + seconds;
+    for (double left = seconds; left > 0; left = end - now()) {
+        while (XPending(display)) {
+            XEvent event;
+            XNextEvent(display, &event);
+            if (event.type == VisibilityNotify && event.xvisibility.window == window &&
+                event.xvisibility.state == VisibilityFullyObscured)
+                return true;
+        }
+        pollfd fd{ConnectionNumber(display), POLLIN, 0};
+        poll(&fd, 1, int(left * 1000) + 1);
+    }
+    return false;
+}
+
+int inputOnly(Display* display, double seconds) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    const Window window = XCreateWindow(display, DefaultRootWindow(display), 0, 0, 100, 100, 0, 0, InputOnly,
+                                        CopyFromParent, CWOverrideRedirect, &attributes);
+    XMapWindow(display, window);
+    XSync(display, False);
+    std::printf("0x%lx\n", window);
+    std::fflush(stdout);
+    timespec wait{time_t(seconds), long((seconds - double(time_t(seconds))) * 1e9)};
+    nanosleep(&wait, nullptr);
+    return 0;
+}
+
+int cover(Display* display, double seconds) {
+    XSetWindowAttributes attributes{};
+    attributes.override_redirect = True;
+    attributes.background_pixel = 0xFF00FF;
+    attributes.event_mask = VisibilityChangeMask;
+    const Window window =
+        XCreateWindow(display, DefaultRootWindow(display), 200, 150, 400, 300, 0, CopyFromParent, InputOutput,
+                      CopyFromParent, CWOverrideRedirect | CWBackPixel | CWEventMask, &attributes);
+    XMapRaised(display, window);
+    for (int time = 0; time < 2; ++time) {
+        if (time > 0) XRaiseWindow(display, window);
+        XFlush(display);
+        const bool covered = fullyCovered(display, window, seconds);
+        std::printf(covered ? "covered\n" : "still shown\n");
+        std::fflush(stdout);
+        if (!covered) return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -171,6 +229,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "hold-keyboard") == 0) result = hold(display, false, seconds);
     if (std::strcmp(argv[1], "hold-input") == 0) result = hold(display, true, seconds);
     if (std::strcmp(argv[1], "keys") == 0) result = keys(display, seconds);
+    if (std::strcmp(argv[1], "input-only") == 0) result = inputOnly(display, seconds);
+    if (std::strcmp(argv[1], "cover") == 0) result = cover(display, seconds);
     if (std::strcmp(argv[1], "press") == 0) result = press(display, argc > 2 ? argv[2] : nullptr);
     XCloseDisplay(display);
     return result;

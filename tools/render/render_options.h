@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "startup/quoted_argument.h"
+
 namespace cindrel::render {
 
 // The saver's pace on every backend: steps (and presents) a second.
@@ -54,8 +56,7 @@ std::string renderUsage();
 // The OPTIONS section of the manual page (roff), from the same table as --help.
 std::string renderManualOptions();
 
-// An argument as an error line shows it: in double quotes, cut to its first 60
-// characters (then marked with an ellipsis), so a huge argument stays one short line.
-std::string quotedArgument(std::string_view text);
+// An argument as an error line shows it: startup/quoted_argument.h.
+using cindrel::quotedArgument;
 
 }  // namespace cindrel::render

@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     if (saver) {
         if (cindrel::x11::isXwayland(connection.get(), connection.root()))
             return refuseWayland("the X server under it (Xwayland) shows none of the desktop");
+        if (!cindrel::x11::screenDrawable(connection)) return 1;
         cindrel::x11::resetServerSaver(connection.get(), connection.root());
     }
     cindrel::posix::installTerminationHandlers();
@@ -141,10 +142,10 @@ int main(int argc, char** argv) {
         if (hack) {
             cindrel::x11::X11Platform platform(invocation.switchText, connection, invocation.window.value_or(0));
             cindrel::InstrumentedPlatform program(platform);
-            return cindrel::runHack(program.get(), invocation.overrides);
+            return cindrel::x11::endStatus(connection, cindrel::runHack(program.get(), invocation.overrides));
         }
         cindrel::x11::X11Platform platform(invocation.switchText, connection);
         cindrel::InstrumentedPlatform program(platform);
-        return cindrel::startup(program.get());
+        return cindrel::x11::endStatus(connection, cindrel::startup(program.get()));
     });
 }

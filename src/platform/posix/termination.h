@@ -12,7 +12,9 @@
 //   so a run ends the way a key ends it and everything is put back;
 // - terminationFd(): the pipe's read end, which becomes readable when a signal
 //   came, for a wait on it (ppoll, Qt's socket notifier); drainTermination()
-//   empties it.
+//   empties it;
+// - SIGPIPE ignored: a write to a closed connection fails with EPIPE, which the
+//   caller sees, instead of killing the process.
 
 namespace cindrel::posix {
 

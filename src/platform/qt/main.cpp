@@ -9,11 +9,17 @@
 //   -stylesheet) applies: the display is DISPLAY's, or the compositor's when
 //   cindrel has chosen Qt's Wayland plugin (QT_QPA_PLATFORM=wayland, on a
 //   Wayland session without DISPLAY; platform/linux/main.cpp);
-// - one clear line and a non-zero status when there is no display, instead of Qt's abort;
+// - one clear line and a non-zero status when there is no display, instead of
+//   Qt's abort, also when the X server goes while Qt connects, and one line and
+//   status 1 when it goes while the dialogs show;
 // - termination signals handled from the first moment state may change; a
 //   signal closes the dialogs (TerminationWatcher);
 // - startup() on the Qt platform, which dispatches as for every switch.
 #include <QApplication>
+#include <QLatin1String>
+#include <QList>
+#include <QString>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -25,27 +31,80 @@
 #include "platform/posix/termination.h"
 #include "platform/x11/x11_connection.h"
 #include "qt_platform.h"
+#include "opening_guard.h"
 #include "qt_termination.h"
+#include "xlib_io_error.h"
 #include "startup/command_line.h"
 #include "startup/startup.h"
 
 namespace {
 
 // Qt aborts when it cannot reach its display; say so plainly instead.
-bool displayReachable() {
+bool displayReachable(std::optional<cindrel::x11::X11Connection>& connection) {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) {
         std::fprintf(stderr, "cindrel: no display: DISPLAY is not set (run it in an X11 session)\n");
         return false;
     }
-    if (!cindrel::x11::X11Connection().ok()) {
+    connection.emplace();
+    if (!connection->ok()) {
         std::fprintf(stderr, "cindrel: cannot open display %s\n", name);
         return false;
     }
     // The screen-saver switch is X11's.
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;
+}
+
+// While Qt opens its display: the server can go between the check above and
+// Qt's own connection, and Qt's answer to that is a fatal message and an
+// abort. Said as one line of ours and status 1 instead; what Qt says on the way
+// is kept back, and given out as Qt would have once the display is open.
+QList<std::pair<QtMsgType, QString>> heldBack;
+QtMessageHandler qtHandler = nullptr;
+
+void whileOpening(QtMsgType type, const QMessageLogContext&, const QString& message) {
+    if (type != QtFatalMsg) {
+        heldBack.append({type, message});
+        return;
+    }
+    // The X display, or the compositor where Qt's Wayland plugin was chosen.
+    const char* name = std::getenv(qgetenv("QT_QPA_PLATFORM") == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
+    std::fprintf(stderr, "cindrel: cannot open display %s\n", name ? name : "(none)");
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+// The server gone once the dialogs are up: Qt's xcb plugin says so and exits 1,
+// and Xlib's I/O handler (Qt opens an Xlib display too) may add two lines of
+// its own; one line of ours, then the same status.
+[[noreturn]] void serverGone() {
+    std::fprintf(stderr, "cindrel: %s\n", cindrel::x11::connectionLostText().c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
+void afterOpening(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (message.startsWith(QLatin1String("The X11 connection broke"))) serverGone();
+    if (qtHandler) {
+        qtHandler(type, context, message);
+        return;
+    }
+    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+    if (type == QtFatalMsg) std::abort();
+}
+
+void openingDone() {
+    qInstallMessageHandler(afterOpening);
+    for (const auto& [type, message] : heldBack) {
+        const QByteArray text = message.toLocal8Bit();
+        if (type == QtDebugMsg) qDebug("%s", text.constData());
+        else if (type == QtInfoMsg) qInfo("%s", text.constData());
+        else if (type == QtWarningMsg) qWarning("%s", text.constData());
+        else qCritical("%s", text.constData());
+    }
+    heldBack.clear();
 }
 
 }  // namespace
@@ -61,10 +120,20 @@ int main(int argc, char** argv) {
         std::fputs("cindrel-dialogs: shows the dialogs of cindrel /c and cindrel /a; run cindrel\n", stderr);
         return 2;
     }
-    if (!displayReachable()) return 1;
+    // Kept open while Qt opens its own: the guard's way to tell that the server went.
+    std::optional<cindrel::x11::X11Connection> server;
+    if (!displayReachable(server)) return 1;
     cindrel::posix::installTerminationHandlers();
     int qtArgc = 1;
+    qtHandler = qInstallMessageHandler(whileOpening);
+    cindrel::qt::onXlibIoError(serverGone);
+    std::optional<cindrel::qt::OpeningGuard> guard;
+    if (server) guard.emplace(xcb_get_file_descriptor(server->get()), "cindrel: cannot open display " +
+                                  std::string(std::getenv("DISPLAY")) + "\n");
     QApplication application(qtArgc, argv);
+    guard.reset();
+    server.reset();
+    openingDone();
     cindrel::qt::TerminationWatcher watcher;
     try {
         cindrel::qt::QtPlatform platform(invocation.switchText);

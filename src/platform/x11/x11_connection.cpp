@@ -19,4 +19,9 @@ void X11Connection::sync() const {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
+std::string connectionLostText() {
+    const char* name = std::getenv("DISPLAY");
+    return std::string("the X server of display ") + (name ? name : "") + " went away";
+}
+
 }  // namespace cindrel::x11

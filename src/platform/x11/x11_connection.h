@@ -4,6 +4,8 @@
 #include <xcb/xcb.h>
 
 #include <cstdint>
+#include <stdexcept>
+#include <string>
 
 namespace cindrel::x11 {
 
@@ -21,10 +23,22 @@ public:
     xcb_window_t root() const { return screen_->root; }
     // A round trip: every request sent before has been processed.
     void sync() const;
+    // Whether the server has gone since the connection was made (or it never came).
+    bool lost() const { return !connection_ || xcb_connection_has_error(connection_) != 0; }
 
 private:
     xcb_connection_t* connection_ = nullptr;
     const xcb_screen_t* screen_ = nullptr;
+};
+
+// What a run says when the X server went away under it: "the X server of
+// display :N went away".
+std::string connectionLostText();
+
+// Thrown where a start cannot go on because the server went away.
+class ConnectionLost : public std::runtime_error {
+public:
+    ConnectionLost() : std::runtime_error(connectionLostText()) {}
 };
 
 }  // namespace cindrel::x11

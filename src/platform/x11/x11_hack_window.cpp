@@ -30,15 +30,30 @@ public:
           connection_(connection.get()),
           wait_(
               connection_, [this](const xcb_generic_event_t& event) { handle(event); },
-              [this] { return destroyed_ || !exposed_.empty(); }) {
+              [this] { return destroyed_ || !exposed_.empty() || resized_; }) {
         root_ = window == 0;
         rootWindow_ = connection.root();
         window_ = root_ ? rootWindow_ : window;
         const auto geometry =
             reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
+        if (!geometry && wait_.broken()) throw ConnectionLost();
         if (!geometry) {
             char text[64];
             std::snprintf(text, sizeof text, "there is no window 0x%x", unsigned(window_));
+            throw std::runtime_error(text);
+        }
+        // GetGeometry answers for a pixmap too; only a window of the
+        // presenter's pixels can be drawn in, and nothing of it is touched otherwise.
+        if (!samePixelLayout(connection_, window_)) {
+            if (wait_.broken()) throw ConnectionLost();
+            const auto attributes = reply(
+                xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr));
+            char text[96];
+            if (!attributes || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+                std::snprintf(text, sizeof text, "0x%x is not a window that can be drawn in", unsigned(window_));
+            else
+                std::snprintf(text, sizeof text, "window 0x%x is not 24-bit TrueColor (depth %d): cannot draw in it",
+                              unsigned(window_), int(geometry->depth));
             throw std::runtime_error(text);
         }
         width_ = geometry->width;
@@ -65,14 +80,22 @@ public:
 
     void coverScreen() override {
         presenter_ = std::make_unique<XcbPresenter>(connection_, window_, width_, height_);
-        if (presenter_->usable()) return;
-        std::fprintf(stderr, "cindrel: window 0x%x is not 24-bit TrueColor; nothing is drawn\n", unsigned(window_));
+        if (presenter_->usable()) {
+            viewPresenter();
+            return;
+        }
+        // The server gone meanwhile: the first yield ends the run, and the end says why.
+        if (!wait_.broken())
+            std::fprintf(stderr, "cindrel: window 0x%x is not 24-bit TrueColor; nothing is drawn\n", unsigned(window_));
         presenter_.reset();
         undrawn_ = Image(width_, height_);
+        back_ = Image::view(undrawn_.row(0), width_, height_, undrawn_.stride());
     }
 
-    // The presenter's own memory (a segment shared with the server where it can be).
-    Image& backImage() override { return presenter_ ? presenter_->image() : undrawn_; }
+    // The presenter's own memory (a segment shared with the server where it
+    // can be), seen through one Image that the core holds on to; a new size
+    // points it at new memory.
+    Image& backImage() override { return back_; }
 
     // What the user's image settings choose; the built-in picture where they
     // allow nothing or nothing came of what they allow.
@@ -96,6 +119,7 @@ public:
     // Paced at the saver's 60 steps a second, as its own window is.
     void yield() override {
         wait_.pace(pacer_);
+        if (resized_) resize();
         // Uncovered parts (the unlock dialog gone, say) get the back image again,
         // not the window's black background.
         presentNow(exposed_);
@@ -111,12 +135,42 @@ private:
             case XCB_DESTROY_NOTIFY:
                 if (reinterpret_cast<const xcb_destroy_notify_event_t&>(event).window == window_) destroyed_ = true;
                 break;
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto& e = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+                if (e.window == window_ && (e.width != width_ || e.height != height_)) {
+                    width_ = e.width, height_ = e.height;
+                    resized_ = true;
+                }
+                break;
+            }
             case XCB_EXPOSE: {
                 const auto& e = reinterpret_cast<const xcb_expose_event_t&>(event);
                 if (e.window == window_) exposed_.push_back(Rect{e.x, e.y, e.width, e.height});
                 break;
             }
         }
+    }
+
+    void viewPresenter() {
+        Image& image = presenter_->image();
+        back_ = Image::view(image.row(0), image.width(), image.height(), image.stride());
+    }
+
+    // The window took a new size: the picture as it is now (smear and ash
+    // included) scaled to it, in a presenter of that size, shown whole. The
+    // ball goes on from where it is; a pass that finds itself outside ends
+    // as it leaves the old size.
+    void resize() {
+        resized_ = false;
+        if (!presenter_ || destroyed_) return;
+        auto resized = std::make_unique<XcbPresenter>(connection_, window_, width_, height_);
+        if (!resized->usable()) return;
+        scaleInto(presenter_->image(), resized->image());
+        presenter_ = std::move(resized);
+        viewPresenter();
+        shown_ = true;
+        const Rect whole{0, 0, width_, height_};
+        presentNow({&whole, 1});
     }
 
     void presentNow(std::span<const Rect> changed) {
@@ -139,8 +193,11 @@ private:
             shown_ = true;
             presenter_->snapshot(pixmap, 0, 0);
         } else {
-            Image picture(width, height);
-            if (!readPixels(connection_, pixmap, 0, 0, picture)) return false;
+            // A picture more than twice the window's size each way is first
+            // thinned to that (a 32767 x 32767 one would be 4 GiB whole).
+            const int step = std::max(1, std::min(width / (2 * width_), height / (2 * height_)));
+            Image picture(width / step, height / step);
+            if (!readEveryNth(connection_, pixmap, width, step, picture)) return false;
             scaleInto(picture, presenter_->image());
         }
         return true;
@@ -222,9 +279,11 @@ private:
     long long steps_ = 0;
     bool selected_ = false, destroyed_ = false;
     bool shown_ = false;  // the snapshot is in the window already
+    bool resized_ = false;  // a ConfigureNotify gave the window a new size
     std::vector<Rect> exposed_;
     Image undrawn_;  // without a presenter: drawn into, never shown
     std::unique_ptr<XcbPresenter> presenter_;
+    Image back_;  // a view of the presenter's image, or of undrawn_
 };
 
 }  // namespace

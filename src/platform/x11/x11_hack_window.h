@@ -19,7 +19,8 @@
 // - present: the listed rectangles through XcbPresenter, at once;
 // - yield: paces the steps at 60 a second in a ppoll on the connection
 //   (X11EventWait), as the saver's own window does, and repaints what was
-//   exposed from the back image; a termination signal, the window's
+//   exposed from the back image; a ConfigureNotify with a new size scales
+//   the back image as it is to that size and shows it whole; a termination signal, the window's
 //   DestroyNotify or a lost connection asks the run to end, and in the
 //   daemon's own window so does the daemon's status on the root saying it no
 //   longer blanks (_SCREENSAVER_STATUS), checked four times a second. Input is not
@@ -34,7 +35,9 @@
 namespace cindrel::x11 {
 
 // `window`: the X window to draw into; 0 for the root window. Throws
-// std::runtime_error when there is no such window.
+// std::runtime_error, before anything of the window is touched, when there is
+// no such window, or it is a pixmap or an InputOnly window, or its pixels are
+// not the presenter's (not 24-bit TrueColor).
 std::unique_ptr<SaverWindow> createHackWindow(SaverInput& input, const X11Connection& connection,
                                               std::uint32_t window);
 

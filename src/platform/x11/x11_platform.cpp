@@ -1,9 +1,11 @@
 #include "x11_platform.h"
 
+#include <cstdio>
 #include <stdexcept>
 
 #include "x11_hack_window.h"
 #include "x11_saver_window.h"
+#include "xcb_presenter.h"
 
 namespace cindrel::x11 {
 
@@ -13,6 +15,30 @@ X11System::X11System(std::string arguments, const X11Connection& connection)
 void X11System::beep() {
     xcb_bell(connection_.get(), 0);
     xcb_flush(connection_.get());
+}
+
+void sayConnectionLost() {
+    static bool said = false;
+    if (said) return;
+    said = true;
+    std::fprintf(stderr, "cindrel: %s\n", connectionLostText().c_str());
+}
+
+int endStatus(const X11Connection& connection, int status) {
+    if (!connection.lost()) return status;
+    sayConnectionLost();
+    return 1;
+}
+
+bool screenDrawable(const X11Connection& connection) {
+    if (samePixelLayout(connection.get(), connection.root())) return true;
+    if (connection.lost()) {
+        sayConnectionLost();
+        return false;
+    }
+    std::fprintf(stderr, "cindrel: the screen is not 24-bit TrueColor (depth %d): the saver cannot draw on it\n",
+                 int(connection.screen().root_depth));
+    return false;
 }
 
 X11Platform::X11Platform(std::string arguments, const X11Connection& connection)

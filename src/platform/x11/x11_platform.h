@@ -38,6 +38,19 @@ private:
     X11ScreenSaver screenSaver_;
 };
 
+// Whether the saver can draw on the screen's own windows (24-bit TrueColor, as
+// the presenter draws); says so in one line on standard error when not, before
+// anything on the display has changed.
+bool screenDrawable(const X11Connection& connection);
+
+// The program's status at the end of a run on `connection`: `status`, or 1
+// with one line on standard error when the X server went away meanwhile
+// (nothing it held could be given back: the run did not end as asked).
+int endStatus(const X11Connection& connection, int status);
+
+// The line that says the X server went away, once however often it is asked for.
+void sayConnectionLost();
+
 class X11Platform final : public Platform {
 public:
     // `arguments`: the text after the program's name; `connection` outlives the platform.

@@ -55,6 +55,10 @@ public:
 
     ~X11SaverWindow() override {
         grab_.reset();
+        if (watchingRoot_) {
+            const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
+            xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &none);
+        }
         if (window_) {
             xcb_unmap_window(connection_, window_);
             xcb_destroy_window(connection_, window_);
@@ -73,7 +77,8 @@ public:
         if (geometry) width_ = geometry->width, height_ = geometry->height;
         if (hideCursor_) cursor_ = blankCursor(c, root_);
         const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
-                                     XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_EXPOSURE;
+                                     XCB_EVENT_MASK_POINTER_MOTION | XCB_EVENT_MASK_EXPOSURE |
+                                     XCB_EVENT_MASK_VISIBILITY_CHANGE;
         // In the order of the value mask's bits: no background (it shows what
         // was there until the first put), override-redirect, events, cursor.
         const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, 1, events, cursor_};
@@ -88,7 +93,8 @@ public:
             back_ = Image::view(presenter_->image().row(0), width_, height_, presenter_->image().stride());
             return;
         }
-        std::fputs("cindrel: the screen is not 24-bit TrueColor; nothing is drawn\n", stderr);
+        // The server gone meanwhile: the first yield ends the run, and the end says why.
+        if (!xcb_connection_has_error(c)) std::fputs("cindrel: the screen is not 24-bit TrueColor; nothing is drawn\n", stderr);
         presenter_.reset();
         undrawn_ = Image(width_, height_);
         back_ = Image::view(undrawn_.row(0), width_, height_, undrawn_.stride());
@@ -101,6 +107,11 @@ public:
     }
 
     void show() override {
+        // Siblings mapped or restacked: any of them may now lie above the saver.
+        // Many clients may listen to the root's structure; only redirecting it is exclusive.
+        const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
+        watchingRoot_ = true;
         xcb_map_window(connection_, window_);
         if (presenter_) {
             // The first picture: one put from the back image's own memory,
@@ -125,6 +136,7 @@ public:
     void yield() override {
         wait_.pace(pacer_);
         if (posix::terminationRequested() || wait_.broken()) queue_.push({InputEvent::Kind::End});
+        if (covered_ && !wait_.broken()) raise();
         if (grab_ && !wait_.broken() && !grab_->retry()) {
             grab_.reset();
             std::fputs("cindrel: another program holds the keyboard, so the saver cannot cover the screen\n", stderr);
@@ -146,7 +158,36 @@ private:
             case XCB_EXPOSE:
                 if (presenter_) presenter_->expose(&event);
                 break;
+            case XCB_VISIBILITY_NOTIFY: {
+                const auto& visibility = reinterpret_cast<const xcb_visibility_notify_event_t&>(event);
+                if (visibility.window == window_ && visibility.state != XCB_VISIBILITY_UNOBSCURED) covered_ = true;
+                break;
+            }
+            // Another top-level window shown or restacked: it may be above us
+            // before the server says we are covered (a window of the same
+            // picture does not change what we see, yet it would take input
+            // focus from view).
+            case XCB_MAP_NOTIFY: {
+                const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(event);
+                if (map.event == root_ && map.window != window_) covered_ = true;
+                break;
+            }
+            case XCB_CONFIGURE_NOTIFY: {
+                const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
+                if (configure.event == root_ && configure.window != window_) covered_ = true;
+                break;
+            }
         }
+    }
+
+    // Back above every sibling, as xscreensaver's daemon does: the grabs keep
+    // the input, this keeps what the user sees the saver. Once a step at most,
+    // so two windows that both insist on the top cost one request a frame.
+    void raise() {
+        covered_ = false;
+        const std::uint32_t above = XCB_STACK_MODE_ABOVE;
+        xcb_configure_window(connection_, window_, XCB_CONFIG_WINDOW_STACK_MODE, &above);
+        xcb_flush(connection_);
     }
 
     SaverInput& input_;
@@ -156,6 +197,8 @@ private:
     bool hideCursor_;
     xcb_window_t window_ = 0;
     xcb_cursor_t cursor_ = 0;
+    bool watchingRoot_ = false;
+    bool covered_ = false;  // something may be above the window: raised at the next step
     InputQueue queue_;
     X11EventWait wait_;
     FramePacer pacer_;

@@ -12,6 +12,9 @@
 // - show: maps the window above its siblings, puts the whole back image once,
 //   grabs keyboard and pointer (X11InputGrab, retried at every yield until
 //   held), and queues one mouse move at the pointer's position;
+// - staying on top: a VisibilityNotify saying the window is covered, or
+//   another top-level window mapped or restacked (the root's
+//   SubstructureNotify), raises it above its siblings again at the next step;
 // - present: the listed rectangles at once, never waiting;
 // - yield: paces the steps at 60 a second (FramePacer) in a ppoll on the
 //   connection (X11EventWait), so input and a termination signal end the wait

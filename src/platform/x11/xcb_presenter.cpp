@@ -21,14 +21,16 @@ namespace {
 // into the request costs less than the round trip a shared put needs.
 constexpr long long kSharedPutPixels = 64 * 64;
 
-// Whether the window's pixels have the layout of the back image's words.
+}  // namespace
+
 bool samePixelLayout(xcb_connection_t* c, xcb_window_t window, xcb_window_t* root) {
     const Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
     const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr),
                                                    &std::free);
-    if (!attributes || !geometry || geometry->depth != 24) return false;
-    *root = geometry->root;
+    if (!attributes || !geometry || geometry->depth != 24 || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+        return false;
+    if (root) *root = geometry->root;
 
     const xcb_setup_t* setup = xcb_get_setup(c);
     const bool hostLsb = std::endian::native == std::endian::little;
@@ -47,8 +49,6 @@ bool samePixelLayout(xcb_connection_t* c, xcb_window_t window, xcb_window_t* roo
                            v.data->blue_mask == 0xFF;
     return false;
 }
-
-}  // namespace
 
 XcbPresenter::XcbPresenter(xcb_connection_t* c, std::uint32_t window, int width, int height,
                            Transport transport) {
@@ -133,7 +133,8 @@ bool readPixels(xcb_connection_t* c, std::uint32_t drawable, int x, int y, Image
     const int width = target.width(), height = target.height();
     if (width <= 0 || height <= 0) return true;
     // In bands, so the reply held at once stays small beside the back image.
-    const int band = std::max(1, int((std::uint32_t(1) << 20) / (std::uint32_t(width) * 4)));
+    const std::size_t rowBytes = std::size_t(width) * sizeof(Pixel);
+    const int band = int(std::max<std::size_t>(1, (std::size_t(1) << 20) / rowBytes));
     bool all = true;
     for (int top = 0; top < height; top += band) {
         const int rows = std::min(band, height - top);
@@ -144,13 +145,26 @@ bool readPixels(xcb_connection_t* c, std::uint32_t drawable, int x, int y, Image
                                               ~0u),
                                 nullptr),
             &std::free);
-        if (!reply || reply->depth != 24 || xcb_get_image_data_length(reply.get()) < rows * width * 4) {
+        if (!reply || reply->depth != 24 || xcb_get_image_data_length(reply.get()) < 0 ||
+            std::size_t(xcb_get_image_data_length(reply.get())) < std::size_t(rows) * rowBytes) {
             all = false;
             continue;
         }
         const std::uint8_t* data = xcb_get_image_data(reply.get());
         for (int row = 0; row < rows; ++row)
-            std::memcpy(target.row(top + row), data + std::size_t(row) * width * 4, std::size_t(width) * 4);
+            std::memcpy(target.row(top + row), data + std::size_t(row) * rowBytes, rowBytes);
+    }
+    return all;
+}
+
+bool readEveryNth(xcb_connection_t* c, std::uint32_t drawable, int width, int step, Image& target) {
+    if (step <= 1) return readPixels(c, drawable, 0, 0, target);
+    Image line(width, 1);
+    bool all = true;
+    for (int y = 0; y < target.height(); ++y) {
+        if (!readPixels(c, drawable, 0, y * step, line)) all = false;
+        Pixel* row = target.row(y);
+        for (int x = 0; x < target.width(); ++x) row[x] = line.at(x * step, 0);
     }
     return all;
 }

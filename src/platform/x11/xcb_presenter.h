@@ -77,10 +77,21 @@ private:
     std::vector<Pixel> rows_;
 };
 
+// Whether `window` is an InputOutput window whose pixels have the layout of
+// the back image's words (see above), so a presenter can draw in it; its
+// screen's root in `root` when given.
+bool samePixelLayout(xcb_connection_t* connection, std::uint32_t window, std::uint32_t* root = nullptr);
+
 // Reads width x height pixels of a 24-bit `drawable` at (x, y) into `target`
 // at (0, 0), by GetImage in bands of rows; false when the server refused. The
 // pad byte is left as the server sends it: a depth-24 window never shows it
 // and the copy rules work on each byte alone, so it never reaches the screen.
 bool readPixels(xcb_connection_t* connection, std::uint32_t drawable, int x, int y, Image& target);
+
+// Reads every `step`-th pixel of every `step`-th row of a 24-bit `drawable`
+// of `width` pixels a row into `target` (the drawable's size divided by
+// `step`), a row at a time: a picture far larger than what it is shown in is
+// never held whole, nor asked for whole. False when the server refused.
+bool readEveryNth(xcb_connection_t* connection, std::uint32_t drawable, int width, int step, Image& target);
 
 }  // namespace cindrel::x11

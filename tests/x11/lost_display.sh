@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# shellcheck source-path=SCRIPTDIR
+# The X server killed at a random moment of a start, many times, for /s, a
+# hack and /c: the program never aborts (status 134) nor hangs; it ends with
+# status 1 and one line on standard error, wherever the start was: before its
+# connection, between its checks and its window, or after the first frame. A
+# run the server went away under did not end as asked (nothing it held could
+# be given back), so it too ends with status 1 and says why.
+source "$(dirname "$0")/lib.sh" "$@"
+
+# switch | the latest moment of the kill, in ms after the start (the dialogs
+# take longer to open: Qt loads first)
+cases=("/s|300" "--root|300" "/c|900")
+rounds=${CINDREL_LOST_DISPLAY_ROUNDS:-30}
+declare -A lines=()
+for ((round = 0; round < rounds; round++)); do
+    for case in "${cases[@]}"; do
+        IFS='|' read -r switch latest <<<"$case"
+        start_xvfb
+        server=$xvfb_pid display=${DISPLAY#:}
+        delay=$((RANDOM % latest))
+        start_cindrel "$switch"
+        nap "$(printf '0.%03d' "$delay")"
+        kill -s KILL "$server"
+        wait "$server" 2>/dev/null || true
+        xvfb_pid=""
+        rm -f "/tmp/.X$display-lock" "/tmp/.X11-unix/X$display"
+        wait_exit 10
+        [[ $status != running ]] || fail "$switch, server killed after $delay ms: still running: $(head -c 2000 "$work/cindrel.log")"
+        [[ $status == 1 ]] || fail "$switch, server killed after $delay ms: status $status: $(head -c 2000 "$work/cindrel.log")"
+        [[ $(wc -l <"$work/cindrel.log") == 1 ]] ||
+            fail "$switch, server killed after $delay ms: output $(head -c 2000 "$work/cindrel.log")"
+        line=$(sed -E 's/display :[0-9]+/display :N/' "$work/cindrel.log")
+        lines[$line]=1
+    done
+done
+pass "$((rounds * ${#cases[@]})) starts with the server killed: status 1 and one line each time; the lines: $(printf '"%s" ' "${!lines[@]}")"
