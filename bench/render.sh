@@ -42,9 +42,9 @@ rate() {
 measure() {
     local what=$1 short=$2 long=$3
     shift 3
-    local line medians=() i b
+    local line medians=() b
     declare -A rates=() peaks=()
-    for i in 1 2 3; do
+    for _ in 1 2 3; do
         for b in "${!builds[@]}"; do
             read -r r mb < <(rate "${builds[b]}/cindrel-render" "$short" "$long" "$@")
             rates[$b]+="$r "

@@ -211,7 +211,7 @@ shot "$work/host.rgb"
 start_cindrel --window-id "$window"
 drawn_since "$work/host.rgb"
 for size in "700 500" "200 150"; do
-    read -r host[2] host[3] <<<"$size"
+    read -r "host[2]" "host[3]" <<<"$size"
     echo "resize $size" >&7
     pixels=$((host[2] * host[3]))
     convert "$work/picture.png" -resize "${host[2]}x${host[3]}!" -depth 8 "rgb:$work/scaled.rgb"
