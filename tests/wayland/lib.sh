@@ -46,6 +46,12 @@ make_picture() {
 # picture; more lines for its configuration (`xwayland enable` to have Xwayland).
 start_sway() {
     make_user
+    # The user runs copies: the build may lie where it cannot reach (a clone
+    # in a home folder).
+    install_program
+    CINDREL=$user_cindrel
+    put_as_user "$test_home/bin/pointer" 755 <"$POINTER" || fail "could not copy the pointer helper for $test_user"
+    POINTER=$test_home/bin/pointer
     runtime=$test_home/runtime
     make_picture
     {
