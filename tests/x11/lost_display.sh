@@ -28,9 +28,13 @@ for ((round = 0; round < rounds; round++)); do
         wait_exit 10
         [[ $status != running ]] || fail "$switch, server killed after $delay ms: still running: $(head -c 2000 "$work/cindrel.log")"
         [[ $status == 1 ]] || fail "$switch, server killed after $delay ms: status $status: $(head -c 2000 "$work/cindrel.log")"
-        [[ $(wc -l <"$work/cindrel.log") == 1 ]] ||
+        # The dialogs' Qt may warn of a request that failed in the moment
+        # before it saw the server go (qt.qpa.xcb: xcb_shm_create_segment()
+        # failed); the program's own line is still the one line it says.
+        grep -v '^qt\.qpa\.xcb: ' "$work/cindrel.log" >"$work/own.log" || true
+        [[ $(wc -l <"$work/own.log") == 1 ]] ||
             fail "$switch, server killed after $delay ms: output $(head -c 2000 "$work/cindrel.log")"
-        line=$(sed -E 's/display :[0-9]+/display :N/' "$work/cindrel.log")
+        line=$(sed -E 's/display :[0-9]+/display :N/' "$work/own.log")
         lines[$line]=1
     done
 done
