@@ -74,7 +74,9 @@ int main(int argc, char** argv) {
         const bool progress = options.progress && isatty(STDERR_FILENO);
         using Clock = std::chrono::steady_clock;
         const Clock::time_point start = Clock::now();
-        Clock::time_point shown = start;
+        // The line shows at once, however short the render, and then moves
+        // on five times a second.
+        Clock::time_point shown = start - std::chrono::seconds(1);
         const int status = renderRun(run, [&](const Image& frame, std::span<const Rect> changed, long long step) {
             output->add(frame, changed, step);
             // Looking at the clock every 16 steps costs nothing next to a step,
