@@ -63,16 +63,16 @@ pass "Depends: $depends"
 
 dpkg-deb -x "$deb" "$work/root"
 program=$work/root/usr/bin/cindrel
-file -L "$program" | grep -q ', stripped' || fail "not stripped: $(file -L "$program")"
+file -L "$program" | grep ', stripped' >/dev/null || fail "not stripped: $(file -L "$program")"
 [[ $("$program" --version) == "cindrel $VERSION" ]] || fail "--version says $("$program" --version)"
 [[ $(readlink -f "$work/root/usr/libexec/xscreensaver/cindrel") == "$(readlink -f "$program")" ]] ||
     fail "the xscreensaver link does not lead to the program"
 [[ $("$work/root/usr/libexec/xscreensaver/cindrel" --version) == "cindrel $VERSION" ]] || fail "--version through the link"
 dialogs=$work/root/usr/libexec/cindrel/cindrel-dialogs
-file -L "$dialogs" | grep -q ', stripped' || fail "not stripped: $(file -L "$dialogs")"
+file -L "$dialogs" | grep ', stripped' >/dev/null || fail "not stripped: $(file -L "$dialogs")"
 # The run links no toolkit: only the dialogs program does.
-! objdump -p "$program" | grep -q 'NEEDED.*Qt' || fail "the program links Qt: $(objdump -p "$program" | grep NEEDED)"
-objdump -p "$dialogs" | grep -q 'NEEDED.*libQt6Widgets' || fail "the dialogs program does not link Qt Widgets"
+! objdump -p "$program" | grep 'NEEDED.*Qt' >/dev/null || fail "the program links Qt: $(objdump -p "$program" | grep NEEDED)"
+objdump -p "$dialogs" | grep 'NEEDED.*libQt6Widgets' >/dev/null || fail "the dialogs program does not link Qt Widgets"
 # Taken out of the package, the program finds its dialogs: /c without a display says so from there.
 [[ $(env -u DISPLAY -u QT_QPA_PLATFORM "$program" /c 2>&1) == "cindrel: no display: DISPLAY is not set"* ]] ||
     fail "/c from the extracted program: $(env -u DISPLAY "$program" /c 2>&1)"

@@ -39,7 +39,7 @@ normal() { [[ $(wm_state "$1") == Normal && -n $(window_of "$title") ]]; }
 running_wm() {
     local check
     check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-    [[ -n $check ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "\"$1\""
+    [[ -n $check ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -i "\"$1\"" >/dev/null
 }
 # motif_functions TITLE: the functions word of its Motif hints, when the hints say they hold it.
 motif_functions() {

@@ -56,7 +56,7 @@ start_sway() {
     make_picture
     {
         printf '%s\n' "$@"
-        printf '%s\n' "$@" | grep -q '^xwayland' || echo "xwayland disable"
+        printf '%s\n' "$@" | grep '^xwayland' >/dev/null || echo "xwayland disable"
         echo "output HEADLESS-1 resolution ${WIDTH}x${HEIGHT} position 0 0 bg $work/picture.png fill"
     } >"$work/sway.config"
     chmod 644 "$work/sway.config"

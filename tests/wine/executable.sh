@@ -76,7 +76,7 @@ start_scr /c
 wait_for 400 eval 'xdotool search --onlyvisible --name "^Cindrel Setup\$" >/dev/null 2>&1' ||
     fail "the settings dialog did not open"
 xwindow=$(xdotool search --onlyvisible --name "^Cindrel Setup\$" | head -1)
-wait_for 100 eval "xprop -id $xwindow -notype 32c _NET_WM_ICON | grep -q ' = '" ||
+wait_for 100 eval "xprop -id $xwindow -notype 32c _NET_WM_ICON | grep ' = ' >/dev/null" ||
     fail "the settings dialog shows no icon"
 xprop -id "$xwindow" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //' | tr -d ' ' | tr ',' '\n' >"$work/net_wm_icon"
 # Each icon in turn; print the 16 x 16 one as the helper prints icons.

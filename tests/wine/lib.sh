@@ -104,7 +104,7 @@ gone() { (($(windows "$1") == 0)); }
 focused_on() {
     local focus
     focus=$(xdotool getwindowfocus 2>/dev/null) || return 1
-    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -qx "$focus"
+    xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | grep -x "$focus" >/dev/null
 }
 # wait_window TITLE [COUNT]: waits (20 s at most) until that many are shown and
 # one of them has the keyboard focus, so that keys typed next reach it.

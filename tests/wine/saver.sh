@@ -43,7 +43,7 @@ changed=$(differing "$work/picture.rgb" "$work/run.rgb")
 ((changed > 0 && changed < WIDTH * HEIGHT / 50)) ||
     fail "the saver's window differs from the picture in $changed pixels"
 convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/run.rgb" -fill black +opaque '#FF0000' \
-    -format '%[fx:mean>0?1:0]' info: | grep -q 1 || fail "no red of the ball on the screen"
+    -format '%[fx:mean>0?1:0]' info: | grep 1 >/dev/null || fail "no red of the ball on the screen"
 expect_active 0 "during the run"
 [[ $("$PROBE_X11" cursor || true) == "cursor blank" ]] || fail "during the run: $("$PROBE_X11" cursor)"
 pass "the window shows the picture with the ball ($changed pixels differ), activation off, no cursor"

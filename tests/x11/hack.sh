@@ -141,7 +141,7 @@ for case in "${cases[@]}"; do
     wait_exit 3
     [[ $status == 0 ]] || fail "$how: SIG$signal: status $status"
     [[ $(host_info) == "exists mapped" ]] || fail "$how: after SIG$signal the window is $(host_info)"
-    xprop -id "$window" _SCREENSAVER_SCREENSHOT | grep -q 'pixmap id' || fail "$how: the screenshot property is gone"
+    xprop -id "$window" _SCREENSAVER_SCREENSHOT | grep 'pixmap id' >/dev/null || fail "$how: the screenshot property is gone"
     expect_daemons_state "after SIG$signal"
     pass "$how: SIG$signal ends it with status 0, the window left mapped with its picture"
 done

@@ -51,7 +51,7 @@ wait_for 200 picture_shown || fail "the desktop picture never showed in the daem
 # (A process's environment is open to its own user only.)
 window=$(as_user cat "/proc/$pid/environ" | tr '\0' '\n' | sed -n 's/^XSCREENSAVER_WINDOW=//p')
 [[ -n $window ]] || fail "the hack has no XSCREENSAVER_WINDOW"
-xprop -id "$window" WM_CLASS | grep -q '"xscreensaver"' ||
+xprop -id "$window" WM_CLASS | grep '"xscreensaver"' >/dev/null ||
     fail "window $window is not the daemon's: $(xprop -id "$window" WM_CLASS)"
 ! xdotool search --name '^Cindrel$' >/dev/null || fail "the hack made a window of its own"
 [[ $(timeout_now) == "$daemons_timeout" ]] || fail "screen-saver timeout $(timeout_now), the daemon set $daemons_timeout"
