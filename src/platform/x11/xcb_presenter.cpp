@@ -136,8 +136,9 @@ bool readPixels(xcb_connection_t* c, std::uint32_t drawable, int x, int y, Image
         const std::size_t rowBytes = format ? format->rowBytes(width) : 0;
         if (!reply || !format || format->depth != reply->depth || xcb_get_image_data_length(reply.get()) < 0 ||
             std::size_t(xcb_get_image_data_length(reply.get())) < std::size_t(rows) * rowBytes) {
+            // A drawable of no format the presenter reads: none of its bands will do.
+            if (reply && !format) return false;
             all = false;
-            if (!format) return false;
             continue;
         }
         const std::uint8_t* data = xcb_get_image_data(reply.get());
