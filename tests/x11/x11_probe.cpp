@@ -258,7 +258,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "keys") == 0) result = keys(display, seconds);
     if (std::strcmp(argv[1], "input-only") == 0) result = inputOnly(display, seconds);
     if (std::strcmp(argv[1], "cover") == 0) result = cover(display, seconds);
-    if (std::strcmp(argv[1], "argb-shot") == 0) result = argbShot(display, argc > 2 ? argv[2] : nullptr, argc > 3 ? argv[3] : nullptr);
+    if (std::strcmp(argv[1], "argb-shot") == 0)
+        result = argbShot(display, argc > 2 ? argv[2] : nullptr, argc > 3 ? argv[3] : nullptr);
     if (std::strcmp(argv[1], "press") == 0) result = press(display, argc > 2 ? argv[2] : nullptr);
     XCloseDisplay(display);
     return result;
