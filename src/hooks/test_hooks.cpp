@@ -30,6 +30,7 @@ public:
     }
     void show() override { window_->show(); }
     void present(std::span<const Rect> changed) override {
+        if (done_ && hooks_.hold) return;
         window_->present(changed);
         if (++presents_ == hooks_.dumpStep) {
             writePpm(window_->backImage(), hooks_.dumpFolder + "/step-" + std::to_string(presents_) + ".ppm");
@@ -38,7 +39,7 @@ public:
     }
     void yield() override {
         window_->yield();
-        if (done_) input_.endRequested();  // ends a hack run too, which ignores keys
+        if (done_ && !hooks_.hold) input_.endRequested();  // ends a hack run too, which ignores keys
     }
 
 private:
@@ -56,6 +57,7 @@ TestHooks testHooks() {
     hooks.seed = number("CINDREL_TEST_SEED");
     if (const char* folder = std::getenv("CINDREL_TEST_DUMP")) hooks.dumpFolder = folder;
     hooks.dumpStep = (long long)number("CINDREL_TEST_STEPS").value_or(0);
+    hooks.hold = number("CINDREL_TEST_HOLD").value_or(0) != 0;
     return hooks;
 }
 

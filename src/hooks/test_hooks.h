@@ -9,6 +9,9 @@
 //   CINDREL_TEST_DUMP=DIR   DIR/snapshot.ppm: the back image after the snapshot;
 //   CINDREL_TEST_STEPS=K    DIR/step-K.ppm: the back image as presented at step
 //                           K; the run then stops as if a key had been pressed
+//   CINDREL_TEST_HOLD=1     with the two above: the run does not stop there;
+//                           step K stays on the screen (nothing after it is
+//                           presented) until input ends the run
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -22,6 +25,7 @@ struct TestHooks {
     std::optional<std::uint64_t> seed;
     std::string dumpFolder;  // empty: no dump
     long long dumpStep = 0;
+    bool hold = false;  // step dumpStep kept on the screen
 };
 
 // What the environment asks for.

@@ -25,18 +25,6 @@ export HOME=$work/home
 mkdir -p "$HOME"
 printf 'grabDesktopImages: True\n' >"$HOME/.xscreensaver"
 
-# start_host X Y WIDTH HEIGHT [screenshot|monitor]: the window's id in
-# $window; the host takes commands on descriptor 7 and ends when it is closed.
-start_host() {
-    rm -f "$work/host.in" "$work/host.out"
-    mkfifo "$work/host.in"
-    "$HOST" "$@" <"$work/host.in" >"$work/host.out" 2>&1 &
-    started+=($!)
-    exec 7>"$work/host.in"
-    wait_for 100 grep -q '^0x' "$work/host.out" || fail "no host window: $(cat "$work/host.out")"
-    window=$(head -n1 "$work/host.out")
-    host=("$@")
-}
 more_lines() { (($(wc -l <"$work/host.out") > $1)); }
 host_info() {
     local lines

@@ -1,7 +1,9 @@
 // Stands in for the xscreensaver daemon or its settings program: a window for
 // a hack to draw into, as they make one.
-//   hack_host X Y WIDTH HEIGHT [screenshot|monitor|huge]
-// Maps an override-redirect window with a black background at X,Y, prints its
+//   hack_host X Y WIDTH HEIGHT [screenshot|monitor|huge] [argb]
+// Maps an override-redirect window with a black background at X,Y (with
+// "argb", of a depth-32 TrueColor visual, as a compositing host's, its
+// background transparent black), prints its
 // id (0x hex) and leaves a picture of the root as it is now in the window's
 // _SCREENSAVER_SCREENSHOT property (PIXMAP, format 32): of the whole root with
 // "screenshot" (as the preview gets it), of the window's own rectangle with
@@ -15,6 +17,7 @@
 //             the hack has not drawn since shows
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,7 +37,7 @@ int ignoreErrors(Display*, XErrorEvent*) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 5 && argc != 6) return 2;
+    if (argc < 5 || argc > 7) return 2;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;
     const int screen = DefaultScreen(display);
@@ -42,10 +45,23 @@ int main(int argc, char** argv) {
     XSetWindowAttributes attributes{};
     attributes.override_redirect = True;
     attributes.background_pixel = BlackPixel(display, screen);
+    unsigned long mask = CWOverrideRedirect | CWBackPixel;
+    int depth = CopyFromParent;
+    Visual* visual = CopyFromParent;
+    if (std::strcmp(argv[argc - 1], "argb") == 0) {
+        XVisualInfo argb{};
+        if (!XMatchVisualInfo(display, screen, 32, TrueColor, &argb)) return 2;
+        depth = 32;
+        visual = argb.visual;
+        attributes.background_pixel = 0;
+        attributes.border_pixel = 0;
+        attributes.colormap = XCreateColormap(display, root, visual, AllocNone);
+        mask |= CWBorderPixel | CWColormap;
+        --argc;
+    }
     const Window window = XCreateWindow(display, root, std::atoi(argv[1]), std::atoi(argv[2]),
-                                        unsigned(std::atoi(argv[3])), unsigned(std::atoi(argv[4])), 0,
-                                        CopyFromParent, InputOutput, CopyFromParent,
-                                        CWOverrideRedirect | CWBackPixel, &attributes);
+                                        unsigned(std::atoi(argv[3])), unsigned(std::atoi(argv[4])), 0, depth,
+                                        InputOutput, visual, mask, &attributes);
     const bool whole = argc == 6 && std::strcmp(argv[5], "screenshot") == 0;
     const bool monitor = argc == 6 && std::strcmp(argv[5], "monitor") == 0;
     if (whole || monitor) {

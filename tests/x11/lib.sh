@@ -122,3 +122,38 @@ expect_restored() {
     [[ $("$PROBE" grab || true) == "keyboard free, pointer free" ]] || fail "after the run: $("$PROBE" grab)"
     [[ $("$PROBE" cursor || true) == "cursor visible" ]] || fail "after the run: $("$PROBE" cursor)"
 }
+
+# reduce_565 IN OUT: the picture IN (a file, or rgb:FILE of the screen's
+# size) as a 16-bit TrueColor screen (RGB565)
+# shows it: each colour cut to 5, 6, 5 bits, then widened back to 8 by
+# repeating its top bits, as the saver reads such a screen. A screenshot of
+# that screen comes back unchanged, whatever widening the tool used.
+reduce_565() {
+    local v r g
+    if [[ ! -f $work/565.ppm ]]; then
+        {
+            echo "P3 256 1 255"
+            for ((v = 0; v < 256; v++)); do
+                r=$((v >> 3)) g=$((v >> 2))
+                echo "$(((r << 3) | (r >> 2))) $(((g << 2) | (g >> 4))) $(((r << 3) | (r >> 2)))"
+            done
+        } >"$work/565.ppm"
+    fi
+    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "$1" "$work/565.ppm" -interpolate Integer -clut -depth 8 "$2"
+}
+
+# start_host X Y WIDTH HEIGHT [screenshot|monitor|huge] [argb]: hack_host (in
+# $HOST) with those arguments, its window's id in $window; the host takes
+# commands on descriptor 7 and ends when it is closed (end_host).
+start_host() {
+    rm -f "$work/host.in" "$work/host.out"
+    mkfifo "$work/host.in"
+    # shellcheck disable=SC2153  # set by the test that sources this
+    "$HOST" "$@" <"$work/host.in" >"$work/host.out" 2>&1 &
+    started+=($!)
+    exec 7>"$work/host.in"
+    wait_for 100 grep -q '^0x' "$work/host.out" || fail "no host window: $(cat "$work/host.out")"
+    # shellcheck disable=SC2034  # the window and the host's place, for the tests
+    window=$(head -n1 "$work/host.out") host=("$@")
+}
+end_host() { exec 7>&-; }

@@ -2,13 +2,17 @@
 // own): the snapshot reads the screen into the back image exactly, and the
 // presented rectangles land on the window exactly where they are in the back
 // image, and nothing else changes; over MIT-SHM and over the plain socket.
+// And the pixel formats' rows both ways, which needs no server.
 #include <gtest/gtest.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
+#include <array>
+#include <bit>
 #include <memory>
 #include <vector>
 
+#include "platform/x11/pixel_format.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/xcb_presenter.h"
 #include "platform/x11/xcb_reply.h"
@@ -124,6 +128,63 @@ TEST(XcbPresenter, SnapshotAndPresentsArePixelExactOnBothTransports) {
                                 << firstY;
         xcb_destroy_window(x, id);
     }
+}
+
+// Black, white, the primaries and a colour whose cut bits differ in each
+// channel, in each format's bytes; read back, each colour widened by its top bits.
+TEST(PixelFormat, RowsBothWays) {
+    const std::array<Pixel, 6> colours = {rgb(0, 0, 0), rgb(255, 255, 255), rgb(255, 0, 0),
+                                          rgb(0, 255, 0), rgb(0, 0, 255), rgb(0x12, 0x34, 0x56)};
+    PixelFormat rgb565;
+    rgb565.depth = 16, rgb565.bitsPerPixel = 16, rgb565.red = 0xF800, rgb565.green = 0x7E0, rgb565.blue = 0x1F;
+    PixelFormat msb565 = rgb565;
+    msb565.msbFirst = true;
+    PixelFormat argb;
+    argb.depth = 32;
+    PixelFormat packed;
+    packed.bitsPerPixel = 24, packed.msbFirst = true;
+    const struct {
+        const char* name;
+        PixelFormat format;
+        std::vector<std::uint8_t> bytes;
+        std::array<Pixel, 6> back;
+    } cases[] = {
+        {"565, LSBFirst",
+         rgb565,
+         {0, 0, 0xFF, 0xFF, 0x00, 0xF8, 0xE0, 0x07, 0x1F, 0x00, 0xAA, 0x11},
+         {rgb(0, 0, 0), rgb(255, 255, 255), rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(0x10, 0x34, 0x52)}},
+        {"565, MSBFirst",
+         msb565,
+         {0, 0, 0xFF, 0xFF, 0xF8, 0x00, 0x07, 0xE0, 0x00, 0x1F, 0x11, 0xAA},
+         {rgb(0, 0, 0), rgb(255, 255, 255), rgb(255, 0, 0), rgb(0, 255, 0), rgb(0, 0, 255), rgb(0x10, 0x34, 0x52)}},
+        // Alpha set: a depth-32 window's pixels are opaque.
+        {"depth 32, LSBFirst",
+         argb,
+         {0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0, 0xFF, 0, 0xFF, 0xFF, 0, 0, 0xFF, 0x56, 0x34,
+          0x12, 0xFF},
+         colours},
+        {"depth 24 at 24 bits a pixel, MSBFirst",
+         packed,
+         {0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0xFF, 0, 0, 0, 0xFF, 0x12, 0x34, 0x56},
+         colours},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::uint8_t> bytes(c.bytes.size() + 1, 0xEE);
+        c.format.fromWords(colours.data(), bytes.data(), int(colours.size()));
+        EXPECT_EQ(bytes.back(), 0xEE) << "written past the row";
+        bytes.pop_back();
+        EXPECT_EQ(bytes, c.bytes);
+        std::array<Pixel, 6> back{};
+        c.format.toWords(c.bytes.data(), back.data(), int(back.size()));
+        EXPECT_EQ(back, c.back);
+        EXPECT_FALSE(c.format.sameAsWords());
+    }
+    EXPECT_EQ(PixelFormat{}.sameAsWords(), std::endian::native == std::endian::little);
+    // Rows padded to the server's 32 bits.
+    EXPECT_EQ(rgb565.rowBytes(3), 8u);
+    EXPECT_EQ(rgb565.rowBytes(2), 4u);
+    EXPECT_EQ(packed.rowBytes(1), 4u);
 }
 
 }  // namespace

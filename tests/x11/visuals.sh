@@ -27,8 +27,8 @@ run_refused() {
 start_xvfb -screen 0 "${WIDTH}x${HEIGHT}x8"
 [[ $(xdpyinfo | awk '/depth of root window/ { print $5 }') == 8 ]] || fail "the server's root is not 8 deep"
 xset s 600
-run_refused "/s at depth 8" "not 24-bit TrueColor" /s
-run_refused "--root at depth 8" "not 24-bit TrueColor" --root
+run_refused "/s at depth 8" "not TrueColor of depth 16, 24 or 32 (depth 8)" /s
+run_refused "--root at depth 8" "not TrueColor of depth 16, 24 or 32 (depth 8)" --root
 end "$xvfb_pid"
 
 start_xvfb

@@ -22,7 +22,11 @@
 //                             everything, waits that long at most until it is fully covered, raises it
 //                             again and waits again: prints "covered" after each, "still shown" and
 //                             exit 1 at the first that did not come
+//   x11_probe argb-shot WINDOW FILE
+//                             a depth-32 window's pixels as raw 8-bit RGB in FILE (as shot takes the
+//                             root), and how many of them are not opaque: "N not opaque"
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
@@ -30,6 +34,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -211,6 +216,28 @@ int cover(Display* display, double seconds) {
     return 0;
 }
 
+int argbShot(Display* display, const char* id, const char* file) {
+    if (!id || !file) return 2;
+    const Window window = Window(std::strtoul(id, nullptr, 0));
+    XWindowAttributes a{};
+    if (!XGetWindowAttributes(display, window, &a) || a.depth != 32) return 2;
+    XImage* image = XGetImage(display, window, 0, 0, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
+    if (!image) return 2;
+    std::FILE* out = std::fopen(file, "wb");
+    long notOpaque = 0;
+    for (int y = 0; y < a.height; ++y)
+        for (int x = 0; x < a.width; ++x) {
+            const unsigned long pixel = XGetPixel(image, x, y);
+            notOpaque += (pixel >> 24 & 0xFF) != 0xFF;
+            const unsigned char rgb[] = {std::uint8_t(pixel >> 16), std::uint8_t(pixel >> 8), std::uint8_t(pixel)};
+            if (out) std::fwrite(rgb, 1, 3, out);
+        }
+    XDestroyImage(image);
+    if (!out || std::fclose(out) != 0) return 2;
+    std::printf("%ld not opaque\n", notOpaque);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -231,6 +258,8 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "keys") == 0) result = keys(display, seconds);
     if (std::strcmp(argv[1], "input-only") == 0) result = inputOnly(display, seconds);
     if (std::strcmp(argv[1], "cover") == 0) result = cover(display, seconds);
+    if (std::strcmp(argv[1], "argb-shot") == 0)
+        result = argbShot(display, argc > 2 ? argv[2] : nullptr, argc > 3 ? argv[3] : nullptr);
     if (std::strcmp(argv[1], "press") == 0) result = press(display, argc > 2 ? argv[2] : nullptr);
     XCloseDisplay(display);
     return result;

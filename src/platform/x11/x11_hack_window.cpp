@@ -44,20 +44,21 @@ public:
         }
         // GetGeometry answers for a pixmap too; only a window of the
         // presenter's pixels can be drawn in, and nothing of it is touched otherwise.
-        if (!samePixelLayout(connection_, window_)) {
+        if (!windowPixelFormat(connection_, window_)) {
             if (wait_.broken()) throw ConnectionLost();
             const auto attributes = reply(
                 xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr));
-            char text[96];
+            char text[128];
             if (!attributes || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
                 std::snprintf(text, sizeof text, "0x%x is not a window that can be drawn in", unsigned(window_));
             else
-                std::snprintf(text, sizeof text, "window 0x%x is not 24-bit TrueColor (depth %d): cannot draw in it",
-                              unsigned(window_), int(geometry->depth));
+                std::snprintf(text, sizeof text, "window 0x%x is not %s (depth %d): cannot draw in it",
+                              unsigned(window_), kDrawableVisuals, int(geometry->depth));
             throw std::runtime_error(text);
         }
         width_ = geometry->width;
         height_ = geometry->height;
+        depth_ = geometry->depth;
         // The root is never destroyed, and its exposes are the desktop's to repaint.
         if (!root_) {
             const std::uint32_t mask = XCB_EVENT_MASK_STRUCTURE_NOTIFY | XCB_EVENT_MASK_EXPOSURE;
@@ -86,7 +87,8 @@ public:
         }
         // The server gone meanwhile: the first yield ends the run, and the end says why.
         if (!wait_.broken())
-            std::fprintf(stderr, "cindrel: window 0x%x is not 24-bit TrueColor; nothing is drawn\n", unsigned(window_));
+            std::fprintf(stderr, "cindrel: window 0x%x is not %s; nothing is drawn\n", unsigned(window_),
+                         kDrawableVisuals);
         presenter_.reset();
         undrawn_ = Image(width_, height_);
         back_ = Image::view(undrawn_.row(0), width_, height_, undrawn_.stride());
@@ -181,12 +183,12 @@ private:
     // window of someone else's without a screenshot (MATE's, XFCE's) holds
     // no picture of the desktop, only black: false.
     bool desktopPicture() {
-        int width = 0, height = 0;
-        const xcb_pixmap_t pixmap = daemonScreenshot(width, height);
+        int width = 0, height = 0, depth = 0;
+        const xcb_pixmap_t pixmap = daemonScreenshot(width, height, depth);
         if (!pixmap) {
             if (!root_) return false;
             presenter_->snapshot(window_, 0, 0);
-        } else if (width == width_ && height == height_) {
+        } else if (width == width_ && height == height_ && depth == depth_) {
             // The daemon's window is up already: the picture goes into it first,
             // by the server alone, and the back image is read from it after.
             presenter_->showDrawable(pixmap);
@@ -247,8 +249,9 @@ private:
         return *static_cast<const std::uint32_t*>(xcb_get_property_value(property.get())) != 0;
     }
 
-    // The daemon's picture of the window's monitor: a 24-bit PIXMAP, format 32, one item.
-    xcb_pixmap_t daemonScreenshot(int& width, int& height) {
+    // The daemon's picture of the window's monitor: a PIXMAP of a depth the
+    // presenter reads, format 32, one item.
+    xcb_pixmap_t daemonScreenshot(int& width, int& height, int& depth) {
         xcb_connection_t* c = connection_;
         static constexpr char kName[] = "_SCREENSAVER_SCREENSHOT";
         const auto atom = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 1, sizeof kName - 1, kName), nullptr));
@@ -260,7 +263,8 @@ private:
             return 0;
         const xcb_pixmap_t pixmap = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(property.get()));
         const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, pixmap), nullptr));
-        if (!geometry || geometry->depth != 24) return 0;
+        if (!geometry || !pixelFormat(xcb_get_setup(c), geometry->depth, 0)) return 0;
+        depth = geometry->depth;
         width = geometry->width;
         height = geometry->height;
         return pixmap;
@@ -271,7 +275,7 @@ private:
     FramePacer pacer_;
     X11EventWait wait_;
     xcb_window_t window_ = 0, rootWindow_ = 0;
-    int width_ = 0, height_ = 0;
+    int width_ = 0, height_ = 0, depth_ = 0;
     static constexpr long long kStatusEverySteps = 15;
     bool root_ = false;
     bool daemonsWindow_ = false;  // the xscreensaver daemon's own, whose status is watched

@@ -37,7 +37,7 @@ namespace cindrel::x11 {
 // `window`: the X window to draw into; 0 for the root window. Throws
 // std::runtime_error, before anything of the window is touched, when there is
 // no such window, or it is a pixmap or an InputOnly window, or its pixels are
-// not the presenter's (not 24-bit TrueColor).
+// not the presenter's (not TrueColor of depth 16, 24 or 32).
 std::unique_ptr<SaverWindow> createHackWindow(SaverInput& input, const X11Connection& connection,
                                               std::uint32_t window);
 

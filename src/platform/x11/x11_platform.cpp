@@ -31,13 +31,13 @@ int endStatus(const X11Connection& connection, int status) {
 }
 
 bool screenDrawable(const X11Connection& connection) {
-    if (samePixelLayout(connection.get(), connection.root())) return true;
+    if (windowPixelFormat(connection.get(), connection.root())) return true;
     if (connection.lost()) {
         sayConnectionLost();
         return false;
     }
-    std::fprintf(stderr, "cindrel: the screen is not 24-bit TrueColor (depth %d): the saver cannot draw on it\n",
-                 int(connection.screen().root_depth));
+    std::fprintf(stderr, "cindrel: the screen is not %s (depth %d): the saver cannot draw on it\n",
+                 kDrawableVisuals, int(connection.screen().root_depth));
     return false;
 }
 

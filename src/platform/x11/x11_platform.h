@@ -38,9 +38,9 @@ private:
     X11ScreenSaver screenSaver_;
 };
 
-// Whether the saver can draw on the screen's own windows (24-bit TrueColor, as
-// the presenter draws); says so in one line on standard error when not, before
-// anything on the display has changed.
+// Whether the saver can draw on the screen's own windows (TrueColor of depth
+// 16, 24 or 32, as the presenter draws); says so in one line on standard error
+// when not, before anything on the display has changed.
 bool screenDrawable(const X11Connection& connection);
 
 // The program's status at the end of a run on `connection`: `status`, or 1

@@ -94,7 +94,8 @@ public:
             return;
         }
         // The server gone meanwhile: the first yield ends the run, and the end says why.
-        if (!xcb_connection_has_error(c)) std::fputs("cindrel: the screen is not 24-bit TrueColor; nothing is drawn\n", stderr);
+        if (!xcb_connection_has_error(c))
+            std::fprintf(stderr, "cindrel: the screen is not %s; nothing is drawn\n", kDrawableVisuals);
         presenter_.reset();
         undrawn_ = Image(width_, height_);
         back_ = Image::view(undrawn_.row(0), width_, height_, undrawn_.stride());

@@ -6,10 +6,10 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 #include "xcb_reply.h"
 
@@ -23,46 +23,32 @@ constexpr long long kSharedPutPixels = 64 * 64;
 
 }  // namespace
 
-bool samePixelLayout(xcb_connection_t* c, xcb_window_t window, xcb_window_t* root) {
+std::optional<PixelFormat> windowPixelFormat(xcb_connection_t* c, xcb_window_t window, xcb_window_t* root) {
     const Reply<xcb_get_window_attributes_reply_t> attributes(
         xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
     const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr),
                                                    &std::free);
-    if (!attributes || !geometry || geometry->depth != 24 || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
-        return false;
+    if (!attributes || !geometry || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) return std::nullopt;
     if (root) *root = geometry->root;
-
-    const xcb_setup_t* setup = xcb_get_setup(c);
-    const bool hostLsb = std::endian::native == std::endian::little;
-    if ((setup->image_byte_order == XCB_IMAGE_ORDER_LSB_FIRST) != hostLsb) return false;
-    bool bpp32 = false;
-    for (auto f = xcb_setup_pixmap_formats_iterator(setup); f.rem; xcb_format_next(&f))
-        if (f.data->depth == 24) bpp32 = f.data->bits_per_pixel == 32;
-    if (!bpp32) return false;
-
-    for (auto s = xcb_setup_roots_iterator(setup); s.rem; xcb_screen_next(&s))
-        for (auto d = xcb_screen_allowed_depths_iterator(s.data); d.rem; xcb_depth_next(&d))
-            for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v))
-                if (v.data->visual_id == attributes->visual)
-                    return d.data->depth == 24 && v.data->_class == XCB_VISUAL_CLASS_TRUE_COLOR &&
-                           v.data->red_mask == 0xFF0000 && v.data->green_mask == 0xFF00 &&
-                           v.data->blue_mask == 0xFF;
-    return false;
+    return pixelFormat(xcb_get_setup(c), geometry->depth, attributes->visual);
 }
 
 XcbPresenter::XcbPresenter(xcb_connection_t* c, std::uint32_t window, int width, int height,
                            Transport transport) {
     xcb_window_t root = 0;
-    if (!c || window == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF ||
-        !samePixelLayout(c, window, &root))
-        return;
+    if (!c || window == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return;
+    const std::optional<PixelFormat> format = windowPixelFormat(c, window, &root);
+    if (!format) return;
+    format_ = *format;
     connection_ = c;
     window_ = window;
     root_ = root;
     const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(Pixel);
 
+    // Only words the window takes as they are can be shared; other formats
+    // are converted on the way, from the process's own memory.
     const xcb_query_extension_reply_t* shm =
-        transport == Transport::Auto ? xcb_get_extension_data(c, &xcb_shm_id) : nullptr;
+        transport == Transport::Auto && format_.sameAsWords() ? xcb_get_extension_data(c, &xcb_shm_id) : nullptr;
     if (shm && shm->present) {
         const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
         void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
@@ -132,9 +118,10 @@ void XcbPresenter::showDrawable(std::uint32_t drawable) {
 bool readPixels(xcb_connection_t* c, std::uint32_t drawable, int x, int y, Image& target) {
     const int width = target.width(), height = target.height();
     if (width <= 0 || height <= 0) return true;
-    // In bands, so the reply held at once stays small beside the back image.
-    const std::size_t rowBytes = std::size_t(width) * sizeof(Pixel);
-    const int band = int(std::max<std::size_t>(1, (std::size_t(1) << 20) / rowBytes));
+    // In bands, so the reply held at once stays small beside the back image;
+    // the format is the first band's (the drawable's depth and visual).
+    std::optional<PixelFormat> format;
+    const int band = int(std::max<std::size_t>(1, (std::size_t(1) << 20) / (std::size_t(width) * sizeof(Pixel))));
     bool all = true;
     for (int top = 0; top < height; top += band) {
         const int rows = std::min(band, height - top);
@@ -145,14 +132,23 @@ bool readPixels(xcb_connection_t* c, std::uint32_t drawable, int x, int y, Image
                                               ~0u),
                                 nullptr),
             &std::free);
-        if (!reply || reply->depth != 24 || xcb_get_image_data_length(reply.get()) < 0 ||
+        if (reply && !format) format = pixelFormat(xcb_get_setup(c), reply->depth, reply->visual);
+        const std::size_t rowBytes = format ? format->rowBytes(width) : 0;
+        if (!reply || !format || format->depth != reply->depth || xcb_get_image_data_length(reply.get()) < 0 ||
             std::size_t(xcb_get_image_data_length(reply.get())) < std::size_t(rows) * rowBytes) {
+            // A drawable of no format the presenter reads: none of its bands will do.
+            if (reply && !format) return false;
             all = false;
             continue;
         }
         const std::uint8_t* data = xcb_get_image_data(reply.get());
-        for (int row = 0; row < rows; ++row)
-            std::memcpy(target.row(top + row), data + std::size_t(row) * rowBytes, rowBytes);
+        for (int row = 0; row < rows; ++row) {
+            const std::uint8_t* from = data + std::size_t(row) * rowBytes;
+            if (format->sameAsWords())
+                std::memcpy(target.row(top + row), from, std::size_t(width) * sizeof(Pixel));
+            else
+                format->toWords(from, target.row(top + row), width);
+        }
     }
     return all;
 }
@@ -210,16 +206,23 @@ bool XcbPresenter::expose(const xcb_generic_event_t* event) {
 }
 
 void XcbPresenter::putRows(const Rect& r) {
-    const int rowsPerRequest = std::max(1, int(maxRequestBytes_ / (std::uint32_t(r.width) * 4)));
+    // PutImage takes rows of exactly the rectangle's width, each padded as the server pads them.
+    const std::size_t rowBytes = format_.rowBytes(r.width);
+    const bool asTheyAre = format_.sameAsWords();
+    const int rowsPerRequest = std::max(1, int(maxRequestBytes_ / rowBytes));
     for (int top = r.y; top < r.y + r.height; top += rowsPerRequest) {
         const int rows = std::min(rowsPerRequest, r.y + r.height - top);
-        // PutImage takes rows of exactly the rectangle's width.
-        rows_.resize(std::size_t(r.width) * rows);
-        for (int y = 0; y < rows; ++y)
-            std::memcpy(&rows_[std::size_t(y) * r.width], image_.row(top + y) + r.x, std::size_t(r.width) * 4);
+        rows_.resize(rowBytes * std::size_t(rows));
+        for (int y = 0; y < rows; ++y) {
+            std::uint8_t* to = rows_.data() + rowBytes * std::size_t(y);
+            if (asTheyAre)
+                std::memcpy(to, image_.row(top + y) + r.x, std::size_t(r.width) * sizeof(Pixel));
+            else
+                format_.fromWords(image_.row(top + y) + r.x, to, r.width);
+        }
         xcb_put_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window_, gc_, std::uint16_t(r.width),
-                      std::uint16_t(rows), std::int16_t(r.x), std::int16_t(top), 0, 24,
-                      std::uint32_t(rows_.size() * 4), reinterpret_cast<const std::uint8_t*>(rows_.data()));
+                      std::uint16_t(rows), std::int16_t(r.x), std::int16_t(top), 0, std::uint8_t(format_.depth),
+                      std::uint32_t(rows_.size()), rows_.data());
     }
 }
 

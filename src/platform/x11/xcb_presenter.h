@@ -5,30 +5,35 @@
 //
 // Implements:
 // - the back image in one MIT-SHM segment that the X server reads and writes
-//   directly, or in the process's own memory where the extension is missing or
-//   the server is on another machine (Transport::Plain, or the attach fails);
+//   directly, where the window's pixels are the back image's words as they
+//   are (depth 24 TrueColor, 8-bit red, green, blue at 16, 8, 0, 32 bits per
+//   pixel, the host's byte order); in the process's own memory where the
+//   extension is missing or the server is on another machine
+//   (Transport::Plain, or the attach fails), or where the window's pixels
+//   differ (depth 16, depth 32, the other byte order): those go through
+//   PixelFormat on the way in and out; any other window: usable() is false;
 // - snapshot: a drawable's pixels (the root, children included, for the
 //   desktop; a window; a pixmap the daemon left) straight into the back image:
 //   one ShmGetImage, or GetImage in bands of rows on the plain socket (the
 //   one pixel reader, readPixels); nothing is filled first, and the pad byte
-//   of each pixel is left as the server gives it;
+//   of each pixel is left as the server gives it in the shared segment;
 // - present: the listed rectangles in one flush; a large one (the first full
 //   picture, an expose) as one ShmPutImage followed by a round trip, so the
 //   server has read it before the core draws again; small ones (a step's
-//   ball rectangles) as PutImage of their rows;
+//   ball rectangles), and all of them without the segment, as PutImage of
+//   their rows, in requests within the server's maximum length;
 // - expose: repaints what an X Expose of the window asks for, unless a put of
 //   the whole image was processed after the event (a window mapped with no
-//   background and put at once needs nothing more);
-// - only where the window's pixels are the back image's words as they are:
-//   depth 24 TrueColor with 8-bit red, green, blue at 16, 8, 0, 32 bits per
-//   pixel, in the host's byte order; otherwise usable() is false.
+//   background and put at once needs nothing more).
 #include <xcb/xcb.h>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
+#include "pixel_format.h"
 #include "saver/image.h"
 
 namespace cindrel::x11 {
@@ -49,10 +54,10 @@ public:
     bool shared() const { return segment_ != 0; }
     Image& image() { return image_; }
 
-    // Copies the pixels at (x, y) of `drawable` (24 bits deep, of this screen)
-    // into the whole back image.
+    // Copies the pixels at (x, y) of `drawable` (as deep as the window, of
+    // this screen) into the whole back image.
     void snapshot(std::uint32_t drawable, int x, int y);
-    // Shows the pixels of `drawable` (24 bits deep, of this screen, the back
+    // Shows the pixels of `drawable` (as deep as the window, of this screen, the back
     // image's size) in the window at once, copied by the server alone.
     void showDrawable(std::uint32_t drawable);
     // The root window of the window's screen.
@@ -74,21 +79,24 @@ private:
     void* sharedMemory_ = nullptr;
     std::unique_ptr<Pixel[]> owned_;  // the back image's memory without MIT-SHM
     Image image_;
-    std::vector<Pixel> rows_;
+    PixelFormat format_;  // the window's
+    std::vector<std::uint8_t> rows_;
 };
 
-// Whether `window` is an InputOutput window whose pixels have the layout of
-// the back image's words (see above), so a presenter can draw in it; its
-// screen's root in `root` when given.
-bool samePixelLayout(xcb_connection_t* connection, std::uint32_t window, std::uint32_t* root = nullptr);
+// The pixel format of `window` when it is an InputOutput window the
+// presenter can draw in (see PixelFormat); its screen's root in `root` when given.
+std::optional<PixelFormat> windowPixelFormat(xcb_connection_t* connection, std::uint32_t window,
+                                             std::uint32_t* root = nullptr);
 
-// Reads width x height pixels of a 24-bit `drawable` at (x, y) into `target`
-// at (0, 0), by GetImage in bands of rows; false when the server refused. The
-// pad byte is left as the server sends it: a depth-24 window never shows it
-// and the copy rules work on each byte alone, so it never reaches the screen.
+// Reads width x height pixels of `drawable` at (x, y) into `target` at
+// (0, 0), by GetImage in bands of rows, converted from the drawable's format
+// where it is not the words' own; false when the server refused or the
+// format is none the presenter draws. Taken as it is, the pad byte is left as
+// the server sends it: a depth-24 window never shows it and the copy rules
+// work on each byte alone, so it never reaches the screen.
 bool readPixels(xcb_connection_t* connection, std::uint32_t drawable, int x, int y, Image& target);
 
-// Reads every `step`-th pixel of every `step`-th row of a 24-bit `drawable`
+// Reads every `step`-th pixel of every `step`-th row of `drawable`
 // of `width` pixels a row into `target` (the drawable's size divided by
 // `step`), a row at a time: a picture far larger than what it is shown in is
 // never held whole, nor asked for whole. False when the server refused.
