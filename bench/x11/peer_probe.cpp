@@ -39,6 +39,7 @@ struct RootDamage {
     Display* d;
     int eventBase;
     Damage damage;
+    long long screenArea;
 
     // The next report until `deadline` (CLOCK_MONOTONIC ns); false on time-out.
     bool next(XDamageNotifyEvent* report, long long deadline) const {
@@ -51,6 +52,10 @@ struct RootDamage {
     }
     // Clears what has been reported, so the next drawing is reported again.
     void subtract() const { XDamageSubtract(d, damage, None, None); }
+    // Whether the report covers the whole screen (a full picture).
+    bool wholeScreen(const XDamageNotifyEvent& report) const {
+        return (long long)report.area.width * report.area.height >= screenArea;
+    }
 };
 
 // Null without the extension (said on standard error).
@@ -63,7 +68,8 @@ std::optional<RootDamage> watchRoot(Display* d, int level) {
     const Window root = DefaultRootWindow(d);
     // Children's drawing is counted on the root only when the root sees through them.
     XSelectInput(d, root, SubstructureNotifyMask);
-    const RootDamage watch{d, eventBase, XDamageCreate(d, root, level)};
+    const RootDamage watch{d, eventBase, XDamageCreate(d, root, level),
+                           (long long)DisplayWidth(d, DefaultScreen(d)) * DisplayHeight(d, DefaultScreen(d))};
     XSync(d, False);
     watch.subtract();
     XSync(d, False);
@@ -76,11 +82,12 @@ void ready() {
     std::fflush(stdout);
 }
 
-long long screenArea(Display* d) {
-    return (long long)DisplayWidth(d, DefaultScreen(d)) * DisplayHeight(d, DefaultScreen(d));
+// Every drawing reported on its own (raw rectangles), so none merge; "ready" once watching.
+std::optional<RootDamage> watchDrawings(Display* d) {
+    auto watch = watchRoot(d, XDamageReportRawRectangles);
+    if (watch) ready();
+    return watch;
 }
-
-long long area(const XDamageNotifyEvent& report) { return (long long)report.area.width * report.area.height; }
 
 int damage(Display* d, double seconds, bool firstOnly) {
     const auto watch = watchRoot(d, XDamageReportNonEmpty);
@@ -104,10 +111,9 @@ int damage(Display* d, double seconds, bool firstOnly) {
 }
 
 int firstBall(Display* d, double seconds) {
-    const auto watch = watchRoot(d, XDamageReportRawRectangles);
+    const auto watch = watchDrawings(d);
     if (!watch) return 2;
-    ready();
-    const long long full = screenArea(d), deadline = deadlineIn(seconds);
+    const long long deadline = deadlineIn(seconds);
     // Each time printed as soon as it is known, in order: any drawing, the full picture, the ball.
     int printed = 0;
     const auto print = [&](long long time) {
@@ -118,9 +124,9 @@ int firstBall(Display* d, double seconds) {
     for (XDamageNotifyEvent report; printed < 3 && watch->next(&report, deadline);) {
         const long long now = nowNs(CLOCK_REALTIME);
         if (printed == 0) print(now);
-        if (printed == 1 && area(report) >= full)
+        if (printed == 1 && watch->wholeScreen(report))
             print(now);
-        else if (printed == 2 && area(report) < full)
+        else if (printed == 2 && !watch->wholeScreen(report))
             print(now);
     }
     while (printed < 3) print(0);
@@ -128,12 +134,11 @@ int firstBall(Display* d, double seconds) {
 }
 
 int drawings(Display* d, double seconds) {
-    const auto watch = watchRoot(d, XDamageReportRawRectangles);
+    const auto watch = watchDrawings(d);
     if (!watch) return 2;
-    ready();
-    const long long full = screenArea(d), deadline = deadlineIn(seconds);
+    const long long deadline = deadlineIn(seconds);
     for (XDamageNotifyEvent report; watch->next(&report, deadline);)
-        std::printf("%lld %d\n", nowNs(CLOCK_REALTIME), area(report) >= full ? 1 : 0);
+        std::printf("%lld %d\n", nowNs(CLOCK_REALTIME), watch->wholeScreen(report) ? 1 : 0);
     std::fflush(stdout);
     return 0;
 }
