@@ -18,64 +18,90 @@
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/extensions/XTest.h>
-#include <poll.h>
 #include <signal.h>
-#include <time.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+
+#include "../../tests/x11/next_event.h"
 
 namespace {
 
-long long nowNs(clockid_t clock) {
-    timespec t{};
-    clock_gettime(clock, &t);
-    return t.tv_sec * 1'000'000'000LL + t.tv_nsec;
-}
+using probe::deadlineIn;
+using probe::nextEvent;
+using probe::nowNs;
 
-// Waits for the next event until `deadline` (CLOCK_MONOTONIC ns); false on time-out.
-bool nextEvent(Display* d, XEvent* e, long long deadline) {
-    while (!XPending(d)) {
-        const long long left = deadline - nowNs(CLOCK_MONOTONIC);
-        if (left <= 0) return false;
-        pollfd p{ConnectionNumber(d), POLLIN, 0};
-        poll(&p, 1, int(left / 1'000'000 + 1));
+// DAMAGE on the root window, children's drawing included, from now on: what
+// the root held before is no news. Given up with the display.
+struct RootDamage {
+    Display* d;
+    int eventBase;
+    Damage damage;
+    long long screenArea;
+
+    // The next report until `deadline` (CLOCK_MONOTONIC ns); false on time-out.
+    bool next(XDamageNotifyEvent* report, long long deadline) const {
+        for (XEvent e; nextEvent(d, &e, deadline);)
+            if (e.type == eventBase + XDamageNotify) {
+                *report = *reinterpret_cast<const XDamageNotifyEvent*>(&e);
+                return true;
+            }
+        return false;
     }
-    XNextEvent(d, e);
-    return true;
-}
+    // Clears what has been reported, so the next drawing is reported again.
+    void subtract() const { XDamageSubtract(d, damage, None, None); }
+    // Whether the report covers the whole screen (a full picture).
+    bool wholeScreen(const XDamageNotifyEvent& report) const {
+        return (long long)report.area.width * report.area.height >= screenArea;
+    }
+};
 
-int damage(Display* d, double seconds, bool firstOnly) {
+// Null without the extension (said on standard error).
+std::optional<RootDamage> watchRoot(Display* d, int level) {
     int eventBase = 0, errorBase = 0;
     if (!XDamageQueryExtension(d, &eventBase, &errorBase)) {
         std::fprintf(stderr, "peer_probe: no DAMAGE extension\n");
-        return 2;
+        return std::nullopt;
     }
     const Window root = DefaultRootWindow(d);
     // Children's drawing is counted on the root only when the root sees through them.
     XSelectInput(d, root, SubstructureNotifyMask);
-    const Damage watch = XDamageCreate(d, root, XDamageReportNonEmpty);
-    // Only drawing from now on counts: what the root held before is no news.
+    const RootDamage watch{d, eventBase, XDamageCreate(d, root, level),
+                           (long long)DisplayWidth(d, DefaultScreen(d)) * DisplayHeight(d, DefaultScreen(d))};
     XSync(d, False);
-    XDamageSubtract(d, watch, None, None);
+    watch.subtract();
     XSync(d, False);
     for (XEvent e; XPending(d);) XNextEvent(d, &e);
-    if (firstOnly) {
-        std::printf("ready\n");
-        std::fflush(stdout);
-    }
-    const long long start = nowNs(CLOCK_MONOTONIC), deadline = start + (long long)(seconds * 1e9);
+    return watch;
+}
+
+void ready() {
+    std::printf("ready\n");
+    std::fflush(stdout);
+}
+
+// Every drawing reported on its own (raw rectangles), so none merge; "ready" once watching.
+std::optional<RootDamage> watchDrawings(Display* d) {
+    auto watch = watchRoot(d, XDamageReportRawRectangles);
+    if (watch) ready();
+    return watch;
+}
+
+int damage(Display* d, double seconds, bool firstOnly) {
+    const auto watch = watchRoot(d, XDamageReportNonEmpty);
+    if (!watch) return 2;
+    if (firstOnly) ready();
+    const long long deadline = deadlineIn(seconds);
     long long frames = 0;
-    XEvent e;
-    while (nextEvent(d, &e, deadline)) {
-        if (e.type != eventBase + XDamageNotify) continue;
+    for (XDamageNotifyEvent report; watch->next(&report, deadline);) {
         if (firstOnly) {
             std::printf("%lld\n", nowNs(CLOCK_REALTIME));
             return 0;
         }
         ++frames;
-        XDamageSubtract(d, watch, None, None);
+        watch->subtract();
     }
     if (firstOnly)
         std::printf("0\n");
@@ -85,20 +111,9 @@ int damage(Display* d, double seconds, bool firstOnly) {
 }
 
 int firstBall(Display* d, double seconds) {
-    int eventBase = 0, errorBase = 0;
-    if (!XDamageQueryExtension(d, &eventBase, &errorBase)) {
-        std::fprintf(stderr, "peer_probe: no DAMAGE extension\n");
-        return 2;
-    }
-    const Window root = DefaultRootWindow(d);
-    XSelectInput(d, root, SubstructureNotifyMask);
-    const Damage watch = XDamageCreate(d, root, XDamageReportRawRectangles);
-    XSync(d, False);
-    for (XEvent e; XPending(d);) XNextEvent(d, &e);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    const long long full = (long long)DisplayWidth(d, DefaultScreen(d)) * DisplayHeight(d, DefaultScreen(d));
-    const long long deadline = nowNs(CLOCK_MONOTONIC) + (long long)(seconds * 1e9);
+    const auto watch = watchDrawings(d);
+    if (!watch) return 2;
+    const long long deadline = deadlineIn(seconds);
     // Each time printed as soon as it is known, in order: any drawing, the full picture, the ball.
     int printed = 0;
     const auto print = [&](long long time) {
@@ -106,41 +121,24 @@ int firstBall(Display* d, double seconds) {
         std::fflush(stdout);
         ++printed;
     };
-    XEvent e;
-    while (printed < 3 && nextEvent(d, &e, deadline)) {
-        if (e.type != eventBase + XDamageNotify) continue;
-        const auto* n = reinterpret_cast<const XDamageNotifyEvent*>(&e);
-        const long long area = (long long)n->area.width * n->area.height, now = nowNs(CLOCK_REALTIME);
+    for (XDamageNotifyEvent report; printed < 3 && watch->next(&report, deadline);) {
+        const long long now = nowNs(CLOCK_REALTIME);
         if (printed == 0) print(now);
-        if (printed == 1 && area >= full)
+        if (printed == 1 && watch->wholeScreen(report))
             print(now);
-        else if (printed == 2 && area < full)
+        else if (printed == 2 && !watch->wholeScreen(report))
             print(now);
     }
-    XDamageDestroy(d, watch);
     while (printed < 3) print(0);
     return 0;
 }
 
 int drawings(Display* d, double seconds) {
-    int eventBase = 0, errorBase = 0;
-    if (!XDamageQueryExtension(d, &eventBase, &errorBase)) return 2;
-    const Window root = DefaultRootWindow(d);
-    XSelectInput(d, root, SubstructureNotifyMask);
-    const Damage watch = XDamageCreate(d, root, XDamageReportRawRectangles);
-    XSync(d, False);
-    for (XEvent e; XPending(d);) XNextEvent(d, &e);
-    std::printf("ready\n");
-    std::fflush(stdout);
-    const long long full = (long long)DisplayWidth(d, DefaultScreen(d)) * DisplayHeight(d, DefaultScreen(d));
-    const long long deadline = nowNs(CLOCK_MONOTONIC) + (long long)(seconds * 1e9);
-    XEvent e;
-    while (nextEvent(d, &e, deadline)) {
-        if (e.type != eventBase + XDamageNotify) continue;
-        const auto* n = reinterpret_cast<const XDamageNotifyEvent*>(&e);
-        std::printf("%lld %d\n", nowNs(CLOCK_REALTIME), (long long)n->area.width * n->area.height >= full ? 1 : 0);
-    }
-    XDamageDestroy(d, watch);
+    const auto watch = watchDrawings(d);
+    if (!watch) return 2;
+    const long long deadline = deadlineIn(seconds);
+    for (XDamageNotifyEvent report; watch->next(&report, deadline);)
+        std::printf("%lld %d\n", nowNs(CLOCK_REALTIME), watch->wholeScreen(report) ? 1 : 0);
     std::fflush(stdout);
     return 0;
 }
@@ -148,7 +146,7 @@ int drawings(Display* d, double seconds) {
 int stop(Display* d, const char* how) {
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, False);
-    const long long start = nowNs(CLOCK_MONOTONIC);
+    const long long start = nowNs();
     if (std::strcmp(how, "key") == 0) {
         const KeyCode a = XKeysymToKeycode(d, XStringToKeysym("a"));
         XTestFakeKeyEvent(d, a, True, CurrentTime);
@@ -160,7 +158,7 @@ int stop(Display* d, const char* how) {
     XEvent e;
     while (nextEvent(d, &e, start + 10'000'000'000LL))
         if (e.type == UnmapNotify || e.type == DestroyNotify) {
-            std::printf("%.1f\n", double(nowNs(CLOCK_MONOTONIC) - start) / 1e6);
+            std::printf("%.1f\n", double(nowNs() - start) / 1e6);
             return 0;
         }
     std::printf("-1\n");

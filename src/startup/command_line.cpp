@@ -1,9 +1,11 @@
 #include "startup/command_line.h"
 
 #include <charconv>
+#include <cstdlib>
 
 #include "product.h"
 #include "startup/quoted_argument.h"
+#include "startup/startup.h"
 
 namespace cindrel {
 
@@ -144,6 +146,18 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
     }
     result.action = Invocation::Action::Hack;
     return result;
+}
+
+Invocation processInvocation(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
+    return parseInvocation(arguments, daemonWindow ? std::optional<std::string_view>(daemonWindow) : std::nullopt);
+}
+
+bool showsDialogs(const Invocation& invocation) {
+    if (invocation.action != Invocation::Action::Switch) return false;
+    const Command command = parseCommand(invocation.switchText);
+    return command == Command::Configure || command == Command::Password;
 }
 
 std::string usageText() {

@@ -34,6 +34,14 @@ struct Invocation {
 Invocation parseInvocation(const std::vector<std::string>& arguments,
                            std::optional<std::string_view> xscreensaverWindow);
 
+// The invocation of this process: its `argc` arguments `argv` (the program's
+// name first), and XSCREENSAVER_WINDOW from its environment.
+Invocation processInvocation(int argc, char** argv);
+
+// Whether the invocation is one of the dialogs' switches, /c or /a, which the
+// dialogs program shows.
+bool showsDialogs(const Invocation& invocation);
+
 // An X window id as the daemon writes it (0x hex) or in decimal; never 0.
 std::optional<std::uint32_t> parseWindowId(std::string_view text);
 

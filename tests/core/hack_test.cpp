@@ -119,6 +119,28 @@ TEST(CommandLine, HackOptionsTakeTheStoredSpeedsRulesAndTheLastWordWins) {
     }
 }
 
+// The dialogs program shows /c and /a, however spelled, and refuses the rest;
+// the program hands it exactly those.
+TEST(CommandLine, OnlyTheDialogsSwitchesAreTheDialogsPrograms) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool daemonWindow;
+        bool dialogs;
+    } cases[] = {
+        {{"/c"}, false, true},        {{"/C:1234"}, false, true},   {{"/a", "extra"}, false, true},
+        {{"/cx"}, false, true},       {{"/c"}, true, true},         {{"/s"}, false, false},
+        {{"/p", "42"}, false, false}, {{"/x"}, false, false},       {{"-c"}, false, false},
+        {{}, false, false},           {{}, true, false},            {{"--root"}, false, false},
+        {{"--help"}, false, false},   {{"--bogus"}, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.empty() ? "(none)" : c.arguments.front());
+        const Invocation i =
+            parseInvocation(c.arguments, c.daemonWindow ? std::optional<std::string_view>("0x400001") : std::nullopt);
+        EXPECT_EQ(showsDialogs(i), c.dialogs);
+    }
+}
+
 TEST(CommandLine, UsageNamesEverySwitchOptionAndTheSettingsFileInATerminalsWidth) {
     const std::string usage = usageText();
     for (std::size_t start = 0, end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)

@@ -3,12 +3,13 @@
 # shellcheck disable=SC2154  # $work and $CINDREL come from lib.sh
 # Throwaway users, for programs that refuse to work for root (xscreensaver's
 # daemon, sway) and for permissions that root's override would hide. Each one is
-# named cindrel-TEST-PID after its test script and the pid of the test's
-# shell, with its home in the test's scratch folder, so one left behind (its
-# test killed by ctest's timeout before the EXIT trap could run) is known by
-# its name alone: the next run of the same test sweeps those of its own, and
-# the x11.throwaway_users cleanup test sweeps them all after every run.
-# Shared by tests/x11 and tests/wayland (whose start_sway makes the user).
+# named cindrel-TEST-PID after its test script (its name without .sh) and the
+# pid of the test's shell, with its home in the test's scratch folder, so one
+# left behind (its test killed by ctest's timeout before the EXIT trap could
+# run) is known by its name alone: the next run of the same test sweeps those
+# of its own, and the x11.throwaway_users cleanup test sweeps them all after
+# every run. Shared by tests/x11 and tests/wayland (whose start_sway makes the
+# user), and by the benchmarks in bench/x11 and bench/wayland that need one.
 # The steps that need root go through `sudo -n` for a user with password-less
 # sudo; with neither, make_user fails with one line that says so.
 # Needs common.sh (as_root, send, running, end, wait_for) and fail.
@@ -16,32 +17,35 @@
 test_user=""
 test_home=""
 
-# The tests that add throwaway users (the scripts that call make_user, or
-# start_sway, which calls it).
-user_tests() {
-    local script
-    for script in "$(dirname "${BASH_SOURCE[0]}")"/../{x11,wayland}/*.sh; do
-        grep -Eq '^(make_user|start_sway)( |$)' "$script" && basename "$script" .sh
+# The scripts that add throwaway users (those that call make_user, or
+# start_sway, which calls it), tests and benchmarks, each by its file's name.
+user_scripts() {
+    local here script
+    here=$(dirname "${BASH_SOURCE[0]}")
+    for script in "$here"/../{x11,wayland}/*.sh "$here"/../../bench/{x11,wayland}/*; do
+        [[ -f $script ]] && grep -Eq '^(make_user|start_sway)( |$)' "$script" && basename "$script"
     done
     return 0
 }
 
 # stale_user NAME: a throwaway user of these tests whose test has gone: no
 # process has its pid, or one that is not its test script has (the pid used
-# again since). Names of older runs, cindrel-t<pid> and cindrel-test-<pid>,
-# are judged by their pid alone. Any other name is no throwaway user of theirs.
+# again since). Names of older runs, cindrel-t<pid>, cindrel-test-<pid> and
+# measure-daemon's cindrel-bench-<pid>, are judged by their pid alone. Any
+# other name is no throwaway user of theirs.
 stale_user() {
-    local test pid cmdline
-    if [[ $1 =~ ^cindrel-(t|test-)([0-9]+)$ ]]; then
+    local test pid cmdline script
+    if [[ $1 =~ ^cindrel-(t|test-|bench-)([0-9]+)$ ]]; then
         [[ ! -e /proc/${BASH_REMATCH[2]} ]]
         return
     fi
     [[ $1 =~ ^cindrel-(.+)-([0-9]+)$ ]] || return 1
     test=${BASH_REMATCH[1]} pid=${BASH_REMATCH[2]}
-    grep -qx -- "$test" < <(user_tests) || return 1
+    script=$(user_scripts | grep -Fx -e "$test.sh" -e "$test" | head -n1)
+    [[ -n $script ]] || return 1
     [[ -e /proc/$pid ]] || return 0
     cmdline=$(tr '\0' ' ' <"/proc/$pid/cmdline" 2>/dev/null) || return 0
-    [[ " $cmdline" != *[/\ ]"$test.sh "* ]]
+    [[ " $cmdline" != *[/\ ]"$script "* ]]
 }
 
 # sweep_users [TEST]: removes the throwaway users (of TEST, or of every test
@@ -54,7 +58,7 @@ sweep_users() {
         can_be_root || { echo "cannot remove $name: not root, and no password-less sudo" >&2; failed=1; continue; }
         for pid in $(pgrep -u "$name" || true); do end "$pid"; done
         # Only a home in a scratch folder of these tests is removed with the user.
-        if [[ $home == */cindrel-x11.* || $home == */cindrel-wayland.* ]]; then
+        if [[ $home == */cindrel-x11.* || $home == */cindrel-wayland.* || $home == */cindrel-bench.* ]]; then
             as_root userdel --force --remove "$name" 2>/dev/null || as_root userdel --force "$name" || failed=1
             as_root rm -rf "${home%/home}"
         else
@@ -116,6 +120,10 @@ as_user() {
     [[ -n ${LSAN_OPTIONS:-} ]] && vars+=(LSAN_OPTIONS="${user_lsan_options:-$LSAN_OPTIONS}")
     as_root runuser -u "$test_user" -- env -i "${vars[@]}" "$@"
 }
+
+# live NAME: the pids of the user's processes named NAME that still run (a
+# hack its host ended a moment ago may linger as a zombie).
+live() { pgrep -r R,S,D -u "$test_user" -x "$1"; }
 
 # put_as_user FILE MODE < CONTENTS: the user writes the file (its folders too),
 # so it need not reach where the contents come from.

@@ -17,12 +17,10 @@ defaults=/etc/X11/app-defaults/XScreenSaver
 [[ -f $defaults ]] || fail "no app-defaults at $defaults"
 
 # The user's session: the program on PATH, as the package puts it there.
-as_user_on_path() {
-    as_user env PATH="$test_home/bin:/usr/bin:/bin" "$@"
-}
+on_path=PATH=$test_home/bin:/usr/bin:/bin
 add() {
     status=0
-    as_user_on_path cindrel --add-to-xscreensaver >"$work/add.out" 2>"$work/add.err" || status=$?
+    as_user env "$on_path" cindrel --add-to-xscreensaver >"$work/add.out" 2>"$work/add.err" || status=$?
 }
 # entries FILE: the programs: list, one entry a line, blanks trimmed.
 entries() {
@@ -70,10 +68,7 @@ programs:								      \
 
 textMode:	date
 EOT
-as_user_on_path xscreensaver --no-splash >"$work/daemon.log" 2>&1 &
-started+=($!)
-daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
-wait_for 200 daemon_ready || fail "the daemon did not start: $(cat "$work/daemon.log")"
+start_daemon "$on_path"
 cp "$file" "$work/own"
 add
 [[ $status == 0 ]] || fail "on a file without the entry: status $status: $(cat "$work/add.err")"
@@ -88,7 +83,6 @@ scratch=("$test_home"/..xscreensaver.new-*)
 pass "on a file without it, cindrel --root goes after its 3 hacks and nothing else changes"
 
 # The daemon, started before, reads the list again: Cindrel is its fourth hack.
-live() { pgrep -r R,S,D -u "$test_user" -x "$1"; }
 as_user xscreensaver-command -select 4 >/dev/null
 wait_for 200 live cindrel >/dev/null || fail "the daemon ran no cindrel for -select 4: $(tail -5 "$work/daemon.log")"
 pass "the daemon lists Cindrel: -select 4 runs it"

@@ -23,24 +23,11 @@ echo "not a picture" | put_as_user "$test_home/pictures/notes.txt" 644
 
 # daemon_file GRAB RANDOM: the user's ~/.xscreensaver, cindrel its only hack.
 daemon_file() {
-    put_as_user "$test_home/.xscreensaver" 644 <<EOT
-mode: one
-selected: 0
-timeout: 0:30:00
-lock: False
-fade: False
-unfade: False
-splash: False
-dpmsEnabled: False
-grabDesktopImages: $1
-chooseRandomImages: $2
-imageDirectory: ~/pictures
-programs: $user_cindrel --root \\n
-EOT
+    # shellcheck disable=SC2088  # the daemon expands the tilde
+    daemon_settings "grabDesktopImages: $1" "chooseRandomImages: $2" "imageDirectory: ~/pictures" \
+        "programs: $user_cindrel --root \\n"
 }
 
-hack_pid() { pgrep -r R,S,D -u "$test_user" -x cindrel; }
-daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
 # far_from SHOT: the screen differs from SHOT in nearly every pixel.
 far_from() { (($(differing "$1" "$work/now.rgb") > pixels * 9 / 10)); }
 # The hack's first picture replaces the daemon's black window.
@@ -64,15 +51,13 @@ never_desktop() {
 }
 
 daemon_file False False
-as_user xscreensaver --no-splash >"$work/daemon.log" 2>&1 &
-started+=($!)
-wait_for 200 daemon_ready || fail "the daemon did not start: $(cat "$work/daemon.log")"
+start_daemon
 as_user xscreensaver-command -activate >/dev/null
-wait_for 200 hack_pid >/dev/null || fail "no hack started: $(cat "$work/daemon.log")"
+wait_for 200 live cindrel >/dev/null || fail "no hack started: $(cat "$work/daemon.log")"
 wait_for 200 not_black || fail "the hack drew nothing in the daemon's window"
 never_desktop "grabbing off, under the daemon"
 pass "grabDesktopImages: False: the hack under the daemon shows its own picture, never the desktop, and the ball moves"
-gone() { ! hack_pid >/dev/null; }
+gone() { ! live cindrel >/dev/null; }
 as_user xscreensaver-command -deactivate >/dev/null
 wait_for 100 gone || fail "the hack still runs after -deactivate"
 
@@ -93,7 +78,7 @@ pass "grabDesktopImages: False: a plain --root covers the desktop with its own p
 daemon_file False True
 display -window root "$work/picture.png" || true
 as_user xscreensaver-command -activate >/dev/null
-wait_for 200 hack_pid >/dev/null || fail "no hack started: $(cat "$work/daemon.log")"
+wait_for 200 live cindrel >/dev/null || fail "no hack started: $(cat "$work/daemon.log")"
 the_picture() { shot "$work/now.rgb" && (($(differing "$work/beach.rgb" "$work/now.rgb") < pixels / 50)); }
 wait_for 200 the_picture || fail "the screen is not the folder's picture: $(differing "$work/beach.rgb" "$work/now.rgb") pixels off"
 cp "$work/now.rgb" "$work/one.rgb"

@@ -13,6 +13,7 @@ WIDTH=1024 HEIGHT=768
 work=$(mktemp -d "${TMPDIR:-/tmp}/cindrel-x11.XXXXXX")
 source "$(dirname "${BASH_SOURCE[0]}")/../shell/common.sh"
 source "$(dirname "${BASH_SOURCE[0]}")/../shell/users.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/../shell/daemon.sh"
 
 cleanup() {
     end_started

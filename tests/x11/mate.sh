@@ -42,10 +42,9 @@ started+=($!)
 
 activated() { [[ -e $test_home/activated ]]; }
 wait_for 400 activated || fail "mate-screensaver never took -a: $(cat "$work/session.log")"
-hack_pid() { pgrep -r R,S,D -u "$test_user" -x cindrel; }
-wait_for 200 hack_pid >/dev/null ||
+wait_for 200 live cindrel >/dev/null ||
     fail "MATE's screen saver ran no hack: $(grep -a -i -E 'command|theme|job' "$test_home/mate.log" | tail -5)"
-pid=$(hack_pid)
+pid=$(live cindrel)
 window=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^XSCREENSAVER_WINDOW=//p')
 [[ -n $window ]] || fail "MATE ran the hack without XSCREENSAVER_WINDOW"
 pass "mate-screensaver found the theme and runs the hack in its window $window"

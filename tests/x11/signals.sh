@@ -45,32 +45,30 @@ pass "SIGTERM closes the settings and About dialogs; status 0, timeout put back"
 
 # Where the orderly way out blocks (the X server stops answering mid-run), the
 # process still ends within its grace period, with 128 + the signal's number;
-# once the server runs again it takes back all the saver held.
-start_saver
-kill -STOP "$xvfb_pid"
-kill -s TERM "$cindrel_pid"
-wait_exit 5
-kill -CONT "$xvfb_pid"
-running "$xvfb_pid" || fail "the X server ended while it was stopped: $(tail -n 5 "$work/xvfb.log")"
-[[ $status == 143 ]] || fail "SIGTERM with the X server stopped: status $status"
-expect_restored 600
-pass "SIGTERM with the X server stopped ends the process within its grace period; all given back"
-
-# A second signal does not wait for the grace period: the status is its own.
-# (The second sent once the first has been taken, so the first is surely
-# handled first: signals sent together may be handled by two threads at once,
-# in either order.)
-start_saver
-kill -STOP "$xvfb_pid"
-kill -s INT "$cindrel_pid"
-wait_for 100 taken "$cindrel_pid" INT || fail "SIGINT was never taken"
-kill -s TERM "$cindrel_pid"
-wait_exit 5
-kill -CONT "$xvfb_pid"
-running "$xvfb_pid" || fail "the X server ended while it was stopped: $(tail -n 5 "$work/xvfb.log")"
-[[ $status == 143 ]] || fail "SIGINT then SIGTERM with the X server stopped: status $status"
-expect_restored 600
-pass "a second signal ends the process at once (status 143 of SIGTERM); all given back"
+# a second signal does not wait for the grace period: the status is its own.
+# Once the server runs again it takes back all the saver held. Each signal is
+# sent once the one before has been taken, so the first is surely handled
+# first: signals sent together may be handled by two threads at once, in
+# either order.
+while read -r signals what <&3; do
+    start_saver
+    kill -STOP "$xvfb_pid"
+    previous=""
+    for signal in ${signals//,/ }; do
+        [[ -z $previous ]] || wait_for 100 taken "$cindrel_pid" "$previous" || fail "SIG$previous was never taken"
+        kill -s "$signal" "$cindrel_pid"
+        previous=$signal
+    done
+    wait_exit 5
+    kill -CONT "$xvfb_pid"
+    running "$xvfb_pid" || fail "the X server ended while it was stopped: $(tail -n 5 "$work/xvfb.log")"
+    [[ $status == 143 ]] || fail "SIG${signals//,/ then SIG} with the X server stopped: status $status"
+    expect_restored 600
+    pass "$what; all given back"
+done 3<<'CASES'
+TERM      SIGTERM with the X server stopped ends the process within its grace period
+INT,TERM  a second signal ends the process at once (status 143 of SIGTERM)
+CASES
 
 # A settings file that blocks whoever opens it (a FIFO): SIGTERM ends the
 # program promptly all the same, whether it runs (at its defaults, as it

@@ -30,7 +30,6 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
-#include <poll.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -38,6 +37,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+#include "next_event.h"
 
 namespace {
 
@@ -115,12 +116,6 @@ int hold(Display* display, bool pointer, double seconds) {
     return 0;
 }
 
-double now() {
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
 int keys(Display* display, double seconds) {
     const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 200, 100, 0, 0, 0);
     XSelectInput(display, window, KeyPressMask | StructureNotifyMask);
@@ -133,15 +128,8 @@ int keys(Display* display, double seconds) {
     std::printf("ready\n");
     std::fflush(stdout);
     int presses = 0;
-    const double end = now() + seconds;
-    for (double left = seconds; left > 0; left = end - now()) {
-        while (XPending(display)) {
-            XNextEvent(display, &event);
-            if (event.type == KeyPress) ++presses;
-        }
-        pollfd fd{ConnectionNumber(display), POLLIN, 0};
-        poll(&fd, 1, int(left * 1000) + 1);
-    }
+    for (const long long end = probe::deadlineIn(seconds); probe::nextEvent(display, &event, end);)
+        if (event.type == KeyPress) ++presses;
     std::printf("%d keys\n", presses);
     return 0;
 }
@@ -167,18 +155,11 @@ int press(Display* display, const char* name) {
 
 // Waits until `window` is fully obscured, `seconds` at most.
 bool fullyCovered(Display* display, Window window, double seconds) {
-    const double end = now() + seconds;
-    for (double left = seconds; left > 0; left = end - now()) {
-        while (XPending(display)) {
-            XEvent event;
-            XNextEvent(display, &event);
-            if (event.type == VisibilityNotify && event.xvisibility.window == window &&
-                event.xvisibility.state == VisibilityFullyObscured)
-                return true;
-        }
-        pollfd fd{ConnectionNumber(display), POLLIN, 0};
-        poll(&fd, 1, int(left * 1000) + 1);
-    }
+    const long long end = probe::deadlineIn(seconds);
+    for (XEvent event; probe::nextEvent(display, &event, end);)
+        if (event.type == VisibilityNotify && event.xvisibility.window == window &&
+            event.xvisibility.state == VisibilityFullyObscured)
+            return true;
     return false;
 }
 

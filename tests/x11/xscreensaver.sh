@@ -13,31 +13,15 @@ start_xvfb
 set_picture
 make_user
 install_program
-put_as_user "$test_home/.xscreensaver" 644 <<EOF
-mode: one
-selected: 0
-timeout: 0:30:00
-lock: False
-fade: False
-unfade: False
-splash: False
-dpmsEnabled: False
-grabDesktopImages: True
-programs: $user_cindrel --root \\n
-EOF
+daemon_settings "grabDesktopImages: True" "programs: $user_cindrel --root \\n"
 printf '[Startup]\nColorA=1\nColorB=0\nColorE=9\n' | put_as_user "$test_home/.config/cindrel/vbCheck.ini" 644
 
-as_user xscreensaver --no-splash >"$work/daemon.log" 2>&1 &
-started+=($!)
-daemon_ready() { as_user xscreensaver-command -time >/dev/null 2>&1; }
-wait_for 200 daemon_ready || fail "the daemon did not start: $(cat "$work/daemon.log")"
+start_daemon
 daemons_timeout=$(timeout_now)
 
-# Live ones only: the hack the daemon ended a moment ago may linger as a zombie.
-hack_pid() { pgrep -r R,S,D -u "$test_user" -x cindrel; }
 as_user xscreensaver-command -activate >/dev/null
-wait_for 200 hack_pid >/dev/null || fail "no hack started: $(cat "$work/daemon.log")"
-pid=$(hack_pid)
+wait_for 200 live cindrel >/dev/null || fail "no hack started: $(cat "$work/daemon.log")"
+pid=$(live cindrel)
 wait_for 200 screen_changed || fail "nothing drawn: $(cat "$work/daemon.log")"
 # The daemon's own window is black until the hack's first picture is in it: a
 # changed screen alone may be that black.
@@ -70,7 +54,7 @@ wait_for 100 moved_on || fail "the ball does not move, or leaves no trail ($move
 pixels=$((WIDTH * HEIGHT))
 ((moved > 0 && moved < pixels / 100)) || fail "$moved pixels changed between two shots"
 ((kept < pixels / 50)) || fail "$kept pixels differ from the desktop picture"
-[[ $(hack_pid) == "$pid" ]] || fail "the hack was started again: $(hack_pid) after $pid"
+[[ $(live cindrel) == "$pid" ]] || fail "the hack was started again: $(live cindrel) after $pid"
 pass "the desktop with the ball moving ($moved pixels between shots) and its trail ($kept pixels); one process"
 
 gone() { ! running "$pid"; }

@@ -23,14 +23,12 @@
 //   the core yields.
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <memory>
-#include <optional>
 #include <string>
-#include <vector>
 
 #include "hooks/instrumented_platform.h"
 #include "platform/posix/dialogs_program.h"
+#include "platform/posix/reported.h"
 #include "platform/posix/termination.h"
 #include "platform/wayland/wayland.h"
 #include "platform/x11/x11_connection.h"
@@ -48,36 +46,11 @@ bool set(const char* name) {
     return value && *value;
 }
 
-// The X display the run covers; says plainly why there is none.
-bool displayOpen(const cindrel::x11::X11Connection& connection) {
-    if (!set("DISPLAY")) {
-        std::fprintf(stderr, "cindrel: no display: DISPLAY is not set (run it in an X11 session)\n");
-        return false;
-    }
-    if (!connection.ok()) {
-        std::fprintf(stderr, "cindrel: cannot open display %s\n", std::getenv("DISPLAY"));
-        return false;
-    }
-    return true;
-}
-
 // A Wayland session that the X11 run cannot cover: one line, status 1.
 int refuseWayland(const char* why) {
     std::fprintf(stderr, "cindrel: this is a Wayland session and %s; %s\n", cindrel::wayland::unavailableReason().c_str(),
                  why);
     return 1;
-}
-
-// The program's last word on what a backend throws: one line, status 1.
-template <class Run>
-int reported(Run run) {
-    try {
-        return run();
-    } catch (const std::exception& e) {
-        // Unwinding here has run the platform's destructors, which put back the screen saver.
-        std::fprintf(stderr, "cindrel: %s\n", e.what());
-        return 1;
-    }
 }
 
 // /s on the compositor: the layer-shell or the portal path, or one line naming what is missing.
@@ -87,7 +60,7 @@ int runOnWayland(cindrel::wayland::Compositor& compositor, const cindrel::Invoca
         return 1;
     }
     cindrel::posix::installTerminationHandlers();
-    return reported([&] {
+    return cindrel::posix::reported([&] {
         const std::unique_ptr<cindrel::Platform> platform = compositor.saverPlatform(invocation.switchText);
         cindrel::InstrumentedPlatform program(*platform);
         return cindrel::startup(program.get());
@@ -97,10 +70,7 @@ int runOnWayland(cindrel::wayland::Compositor& compositor, const cindrel::Invoca
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
-    const cindrel::Invocation invocation = cindrel::parseInvocation(
-        arguments, daemonWindow ? std::optional<std::string_view>(daemonWindow) : std::nullopt);
+    const cindrel::Invocation invocation = cindrel::processInvocation(argc, argv);
     using Action = cindrel::Invocation::Action;
     switch (invocation.action) {
         case Action::Help: std::fputs(cindrel::usageText().c_str(), stdout); return 0;
@@ -113,14 +83,14 @@ int main(int argc, char** argv) {
         case Action::Switch:
         case Action::Hack: break;
     }
-    const bool hack = invocation.action == Action::Hack;
-    const cindrel::Command command = cindrel::parseCommand(invocation.switchText);
-    if (!hack && (command == cindrel::Command::Configure || command == cindrel::Command::Password)) {
+    if (cindrel::showsDialogs(invocation)) {
         // The dialogs on a Wayland session without Xwayland: Qt's Wayland plugin.
         if (!set("DISPLAY") && !set("QT_QPA_PLATFORM") && cindrel::wayland::Compositor::open())
             setenv("QT_QPA_PLATFORM", "wayland", 1);
         return cindrel::posix::execDialogs(argv);
     }
+    const bool hack = invocation.action == Action::Hack;
+    const cindrel::Command command = cindrel::parseCommand(invocation.switchText);
     // Nothing to show: without a display there is nothing to switch either.
     if (!hack && (command == cindrel::Command::Preview || command == cindrel::Command::None) && !set("DISPLAY"))
         return 0;
@@ -130,7 +100,7 @@ int main(int argc, char** argv) {
         if (cindrel::x11::waylandSession() && !set("DISPLAY")) return refuseWayland("DISPLAY is not set either");
     }
     const cindrel::x11::X11Connection connection;
-    if (!displayOpen(connection)) return 1;
+    if (!cindrel::x11::displayOpen(connection)) return 1;
     if (saver) {
         if (cindrel::x11::isXwayland(connection.get(), connection.root()))
             return refuseWayland("the X server under it (Xwayland) shows none of the desktop");
@@ -138,7 +108,7 @@ int main(int argc, char** argv) {
         cindrel::x11::resetServerSaver(connection.get(), connection.root());
     }
     cindrel::posix::installTerminationHandlers();
-    return reported([&] {
+    return cindrel::posix::reported([&] {
         if (hack) {
             cindrel::x11::X11Platform platform(invocation.switchText, connection, invocation.window.value_or(0));
             cindrel::InstrumentedPlatform program(platform);

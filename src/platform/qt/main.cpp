@@ -22,12 +22,11 @@
 #include <utility>
 #include <cstdio>
 #include <cstdlib>
-#include <exception>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "hooks/instrumented_platform.h"
+#include "platform/posix/reported.h"
 #include "platform/posix/termination.h"
 #include "platform/x11/x11_connection.h"
 #include "qt_platform.h"
@@ -42,16 +41,8 @@ namespace {
 // Qt aborts when it cannot reach its display; say so plainly instead.
 bool displayReachable(std::optional<cindrel::x11::X11Connection>& connection) {
     if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
-    const char* name = std::getenv("DISPLAY");
-    if (!name || !*name) {
-        std::fprintf(stderr, "cindrel: no display: DISPLAY is not set (run it in an X11 session)\n");
-        return false;
-    }
     connection.emplace();
-    if (!connection->ok()) {
-        std::fprintf(stderr, "cindrel: cannot open display %s\n", name);
-        return false;
-    }
+    if (!cindrel::x11::displayOpen(*connection)) return false;
     // The screen-saver switch is X11's.
     qputenv("QT_QPA_PLATFORM", "xcb");
     return true;
@@ -110,13 +101,8 @@ void openingDone() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::vector<std::string> arguments(argv + 1, argv + argc);
-    const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
-    const cindrel::Invocation invocation = cindrel::parseInvocation(
-        arguments, daemonWindow ? std::optional<std::string_view>(daemonWindow) : std::nullopt);
-    const cindrel::Command command = cindrel::parseCommand(invocation.switchText);
-    if (invocation.action != cindrel::Invocation::Action::Switch ||
-        (command != cindrel::Command::Configure && command != cindrel::Command::Password)) {
+    const cindrel::Invocation invocation = cindrel::processInvocation(argc, argv);
+    if (!cindrel::showsDialogs(invocation)) {
         std::fputs("cindrel-dialogs: shows the dialogs of cindrel /c and cindrel /a; run cindrel\n", stderr);
         return 2;
     }
@@ -135,13 +121,9 @@ int main(int argc, char** argv) {
     server.reset();
     openingDone();
     cindrel::qt::TerminationWatcher watcher;
-    try {
+    return cindrel::posix::reported([&] {
         cindrel::qt::QtPlatform platform(invocation.switchText);
         cindrel::InstrumentedPlatform program(platform);
         return cindrel::startup(program.get());
-    } catch (const std::exception& e) {
-        // Unwinding here runs the platform's destructors, which put back the screen saver.
-        std::fprintf(stderr, "cindrel: %s\n", e.what());
-        return 1;
-    }
+    });
 }

@@ -1,5 +1,6 @@
 #include "x11_connection.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 namespace cindrel::x11 {
@@ -17,6 +18,19 @@ X11Connection::~X11Connection() { xcb_disconnect(connection_); }
 
 void X11Connection::sync() const {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+}
+
+bool displayOpen(const X11Connection& connection) {
+    const char* name = std::getenv("DISPLAY");
+    if (!name || !*name) {
+        std::fprintf(stderr, "cindrel: no display: DISPLAY is not set (run it in an X11 session)\n");
+        return false;
+    }
+    if (!connection.ok()) {
+        std::fprintf(stderr, "cindrel: cannot open display %s\n", name);
+        return false;
+    }
+    return true;
 }
 
 std::string connectionLostText() {

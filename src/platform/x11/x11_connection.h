@@ -31,6 +31,10 @@ private:
     const xcb_screen_t* screen_ = nullptr;
 };
 
+// Whether `connection` reached the X server DISPLAY names; when not, says why
+// in one line on standard error (DISPLAY unset, or its server not answering).
+bool displayOpen(const X11Connection& connection);
+
 // What a run says when the X server went away under it: "the X server of
 // display :N went away".
 std::string connectionLostText();

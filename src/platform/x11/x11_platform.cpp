@@ -1,7 +1,6 @@
 #include "x11_platform.h"
 
 #include <cstdio>
-#include <stdexcept>
 
 #include "x11_hack_window.h"
 #include "x11_saver_window.h"
@@ -54,10 +53,6 @@ std::unique_ptr<SaverWindow> X11Platform::createSaverWindow(SaverInput& input) {
     if (hackWindow_) return createHackWindow(input, connection_, *hackWindow_);
     if (!saverClaim_.take()) return nullptr;
     return x11::createSaverWindow(input, connection_, system_.cursorHidden());
-}
-
-std::unique_ptr<Form> X11Platform::buildForm(const FormTable&, FormEvents&) {
-    throw std::logic_error("the forms are shown by the dialogs program");
 }
 
 }  // namespace cindrel::x11

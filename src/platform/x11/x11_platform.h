@@ -6,18 +6,16 @@
 // - system: the command line, the X server's screen saver (X11ScreenSaver),
 //   ShowCursor's display count (a blank cursor on the saver window while it
 //   is below zero), beep (the server's bell), the clock seed;
-// - settings: the dialogs' INI files, read without a toolkit (posix/ini_settings.h);
 // - the saver window (x11_saver_window.cpp, or for a hack x11_hack_window.cpp);
 //   none while another saver shows on the display (X11SaverClaim);
-// - no forms and no message boxes: /c and /a run in the dialogs program
-//   (posix/dialogs_program.h); asked for here anyway, a message box's text
-//   goes to standard error and a form throws std::logic_error.
+// - settings, work area and forms as every run has them (posix/run_platform.h),
+//   message boxes as posix/run_system.h says.
 #include <cstdint>
 #include <optional>
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/ini_settings.h"
+#include "platform/posix/run_platform.h"
 #include "platform/posix/run_system.h"
 #include "x11_connection.h"
 #include "x11_saver_claim.h"
@@ -51,7 +49,7 @@ int endStatus(const X11Connection& connection, int status);
 // The line that says the X server went away, once however often it is asked for.
 void sayConnectionLost();
 
-class X11Platform final : public Platform {
+class X11Platform final : public posix::RunPlatform {
 public:
     // `arguments`: the text after the program's name; `connection` outlives the platform.
     X11Platform(std::string arguments, const X11Connection& connection);
@@ -59,16 +57,11 @@ public:
     X11Platform(std::string arguments, const X11Connection& connection, std::uint32_t hackWindow);
 
     System& system() override { return system_; }
-    SettingsStore& settings() override { return settings_; }
     std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) override;
-    Rect workAreaTwips() override { return {}; }
 
 private:
-    std::unique_ptr<Form> buildForm(const FormTable& table, FormEvents& events) override;
-
     const X11Connection& connection_;
     X11System system_;
-    posix::IniSettingsStore settings_;
     X11SaverClaim saverClaim_;
     std::optional<std::uint32_t> hackWindow_;
 };
