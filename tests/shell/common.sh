@@ -77,7 +77,7 @@ clock_us() { printf -v "$1" %s "${EPOCHREALTIME/[.,]/}"; }
 # /proc/PID/status (SigCgt: caught by a handler; ShdPnd: sent to the process
 # and not yet taken by any of its threads).
 signal_bit() {
-    local key mask number
+    local key="" mask="" number
     number=$(kill -l "$3") || return 1
     { while read -r key mask; do [[ $key == "$2:" ]] && break; done </proc/"$1"/status; } 2>/dev/null
     [[ $key == "$2:" ]] && (((16#$mask >> (number - 1)) & 1))
