@@ -106,8 +106,12 @@ start_cindrel() {
 }
 start_saver() {
     start_cindrel "$@" /s
-    wait_for 200 screen_changed || fail "no ball on the screen: $(cat "$work/cindrel.log")"
+    # A minute at most, for a start on a loaded machine (the portal path starts
+    # a bus, PipeWire and two portals first); a saver that ends fails at once.
+    wait_for 1200 saver_shown || true
+    screen_changed || fail "no ball on the screen: $(cat "$work/cindrel.log")"
 }
+saver_shown() { screen_changed || ! running "$cindrel_pid"; }
 wait_exit() { wait_pid "$1" "$cindrel_pid"; }
 expect_ended() {
     wait_exit 10

@@ -183,24 +183,26 @@ start_scr /c
 wait_window "Cindrel Setup"
 # title_height: the height of the red letters in lblIntro1 on the screen now.
 title_height() {
-    local x y lx ly lw lh
-    read -r x y < <(win "$FORM_PROBE" place "Cindrel Setup" | tr -d '\r' | sed -n 's/^inner //p')
-    read -r _ lx ly lw lh < <(grep '^100 ' "$work/shown.txt")
+    local x="" y="" lx="" ly="" lw="" lh="" place
+    place=$(win "$FORM_PROBE" place "Cindrel Setup" | tr -d '\r')
+    read -r x y < <(sed -n 's/^inner //p' <<<"$place") || fail "the probe places no setup dialog: $place"
+    read -r _ lx ly lw lh < <(grep '^100 ' "$work/shown.txt") || fail "no lblIntro1 in the layout: $(cat "$work/shown.txt")"
     import -window root "$work/title.png"
     convert "$work/title.png" -crop "${lw}x$lh+$((x + lx))+$((y + ly))" +repage -fill black +opaque red -trim \
         -format '%h' info:
 }
+title_grown() { title[144]=$(title_height) && ((title[144] * 10 >= title[96] * 14)); }
 for dpi in 96 144; do
     if [[ $dpi == 96 ]]; then
         win "$FORM_PROBE" layout "Cindrel Setup" | tr -d '\r' >"$work/shown.txt"
     else
         win "$FORM_PROBE" layout "Cindrel Setup" 144 | tr -d '\r' >"$work/shown.txt"
-        sleep 0.5
     fi
     "$LAYOUT" frmCindrelSetup "$dpi" >"$work/expected.txt"
     diff "$work/expected.txt" "$work/shown.txt" >"$work/layout.diff" ||
         fail "at $dpi DPI the setup dialog's layout differs (expected, shown): $(cat "$work/layout.diff")"
-    title[dpi]=$(title_height)
+    # At 144 DPI the letters are measured once the dialog has repainted in the new font.
+    if [[ $dpi == 96 ]]; then title[96]=$(title_height); else wait_for 40 title_grown || true; fi
 done
 [[ $(head -1 "$work/shown.txt") == "client 591 377" ]] || fail "at 144 DPI: $(head -1 "$work/shown.txt")"
 (( title[96] >= 8 && title[144] * 10 >= title[96] * 14 )) ||
