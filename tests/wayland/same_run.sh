@@ -14,6 +14,7 @@ run_saver() {
     start_cindrel CINDREL_TEST_SEED="$1" CINDREL_TEST_STEPS="$2" CINDREL_TEST_DUMP="$3" /s
     wait_exit 60
     [[ $status == 0 ]] || fail "seed $1: cindrel /s status $status (a build without CINDREL_TEST_HOOKS runs on): $(cat "$work/cindrel.log")"
+    [[ -f $3/step-$2.ppm ]] || fail "seed $1: the run ended with status 0 before step $2 ($(ls "$3")): $(cat "$work/cindrel.log")"
 }
 store_settings() { settings ColorA="$1" ColorB="$2" ColorE="$3"; }
 
