@@ -17,7 +17,9 @@
 //   is loaded by any run;
 // - one clear line and a non-zero status when there is no X display (a switch
 //   that does nothing, such as /p, needs no display and ends at once);
-// - termination signals handled from the first moment state may change;
+// - SIGPIPE ignored from the start, so a closed standard error or output only
+//   loses what is written there; termination signals handled from the first
+//   moment state may change;
 // - startup() or runHack() on the platform, with what a test or benchmark build
 //   puts around it (hooks/instrumented_platform.h); no event loop of its own:
 //   the core yields.
@@ -97,6 +99,7 @@ int runOnWayland(cindrel::wayland::Compositor& compositor, const cindrel::Invoca
 }  // namespace
 
 int main(int argc, char** argv) {
+    cindrel::posix::ignoreBrokenPipes();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
     const cindrel::Invocation invocation = cindrel::parseInvocation(

@@ -12,8 +12,8 @@
 // - one clear line and a non-zero status when there is no display, instead of
 //   Qt's abort, also when the X server goes while Qt connects, and one line and
 //   status 1 when it goes while the dialogs show;
-// - termination signals handled from the first moment state may change; a
-//   signal closes the dialogs (TerminationWatcher);
+// - SIGPIPE ignored from the start; termination signals handled from the first
+//   moment state may change; a signal closes the dialogs (TerminationWatcher);
 // - startup() on the Qt platform, which dispatches as for every switch.
 #include <QApplication>
 #include <QLatin1String>
@@ -110,6 +110,7 @@ void openingDone() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    cindrel::posix::ignoreBrokenPipes();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const char* daemonWindow = std::getenv("XSCREENSAVER_WINDOW");
     const cindrel::Invocation invocation = cindrel::parseInvocation(
