@@ -92,7 +92,7 @@ int runOnWayland(cindrel::wayland::Compositor& compositor, const cindrel::Invoca
     return reported([&] {
         const std::unique_ptr<cindrel::Platform> platform = compositor.saverPlatform(invocation.switchText);
         cindrel::InstrumentedPlatform program(*platform);
-        return cindrel::startup(program.get());
+        return compositor.endStatus(cindrel::startup(program.get()));
     });
 }
 
