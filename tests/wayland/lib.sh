@@ -33,6 +33,7 @@ fail() {
 # programs once start_sway has found it; nothing else is inherited.
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM XAUTHORITY
 runtime=""  # the user's XDG_RUNTIME_DIR, made by make_user
+sway_pid=""  # the runuser that runs the compositor (it ends when the compositor does)
 
 # The desktop picture: a gradient with a white block, so a smear or an ash dot
 # shows anywhere; kept in $work/picture.png (what the screen shows).
@@ -44,16 +45,22 @@ make_picture() {
 
 # start_sway [CONFIG-LINE...]: the compositor, its one output showing the
 # picture; more lines for its configuration (`xwayland enable` to have Xwayland).
+# Once one has gone, the next starts for the same user, in the same runtime folder.
 start_sway() {
-    make_user
-    # The user runs copies: the build may lie where it cannot reach (a clone
-    # in a home folder).
-    install_program
-    CINDREL=$user_cindrel
-    put_as_user "$test_home/bin/pointer" 755 <"$POINTER" || fail "could not copy the pointer helper for $test_user"
-    POINTER=$test_home/bin/pointer
-    runtime=$test_home/runtime
-    make_picture
+    if [[ -z $test_user ]]; then
+        make_user
+        # The user runs copies: the build may lie where it cannot reach (a
+        # clone in a home folder).
+        install_program
+        CINDREL=$user_cindrel
+        put_as_user "$test_home/bin/pointer" 755 <"$POINTER" || fail "could not copy the pointer helper for $test_user"
+        POINTER=$test_home/bin/pointer
+        runtime=$test_home/runtime
+        make_picture
+    fi
+    # The IPC socket of one that was killed would be taken for the new one's.
+    # shellcheck disable=SC2016  # expanded by the user's shell
+    as_user sh -c 'rm -f "$XDG_RUNTIME_DIR"/sway-ipc.*.sock'
     {
         printf '%s\n' "$@"
         printf '%s\n' "$@" | grep '^xwayland' >/dev/null || echo "xwayland disable"
@@ -63,7 +70,8 @@ start_sway() {
     runuser -u "$test_user" -- env -i HOME="$test_home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
-    started+=($!)
+    sway_pid=$!
+    started+=("$sway_pid")
     wait_for 200 compgen -G "$runtime/sway-ipc.*.sock" >/dev/null || fail "sway did not start"
     # shellcheck disable=SC2034  # for as_user (users.sh)
     SWAYSOCK=$(compgen -G "$runtime/sway-ipc.*.sock" | head -1)

@@ -222,26 +222,35 @@ wait_exit 3
 [[ $status == 0 ]] || fail "after the resizes, SIGTERM: status $status: $(cat "$work/cindrel.log")"
 exec 7>&-
 
-# A screenshot far larger than the window (6000 x 4000 for 200 x 150) is read
-# thinned, never whole: the window shows its colour.
-start_host 600 400 200 150 huge
-shot "$work/host.rgb"
-start_cindrel --window-id "$window"
-drawn_since "$work/host.rgb"
-convert -size "${host[2]}x${host[3]}" xc:'#30A050' -depth 8 "rgb:$work/green.rgb"
-pixels=$((host[2] * host[3]))
-green() {
-    shot "$work/now.rgb"
-    inside "$work/now.rgb" "$work/now-in.rgb"
-    off=$(near "$work/now-in.rgb" "$work/green.rgb")
-    ((off < pixels / 10))
-}
-wait_for 100 green || fail "a huge screenshot: $off of $pixels pixels are not its colour: $(cat "$work/cindrel.log")"
-kill -s TERM "$cindrel_pid"
-wait_exit 3
-[[ $status == 0 ]] || fail "a huge screenshot, SIGTERM: status $status: $(cat "$work/cindrel.log")"
-exec 7>&-
-pass "a 6000 x 4000 screenshot in a 200 x 150 window: its colour ($off pixels off, the ball's)"
+# A screenshot far larger than the window (200 x 150 here) is read thinned or
+# in bands, never whole at once: the window shows its colour, the hack ends
+# as ever and says nothing. The sizes: large both ways, and as wide, then as
+# tall, as X allows (where the server refuses a pixmap that large, the host
+# makes the largest it can, and the test says so).
+convert -size 200x150 xc:'#30A050' -depth 8 "rgb:$work/green.rgb"
+for size in 6000x4000 32767x300 300x32767; do
+    start_host 600 400 200 150 huge "$size"
+    wait_for 100 more_lines 1 || fail "$size: the host made no picture: $(cat "$work/host.out")"
+    made=$(sed -n '2s/^picture //p' "$work/host.out")
+    [[ $made == "${size/x/ x }" ]] || echo "note: the server refused a $size pixmap; the largest it gave: $made"
+    shot "$work/host.rgb"
+    start_cindrel --window-id "$window"
+    drawn_since "$work/host.rgb"
+    pixels=$((host[2] * host[3]))
+    green() {
+        shot "$work/now.rgb"
+        inside "$work/now.rgb" "$work/now-in.rgb"
+        off=$(near "$work/now-in.rgb" "$work/green.rgb")
+        ((off < pixels / 10))
+    }
+    wait_for 100 green || fail "a $made screenshot: $off of $pixels pixels are not its colour: $(cat "$work/cindrel.log")"
+    kill -s TERM "$cindrel_pid"
+    wait_exit 3
+    [[ $status == 0 && ! -s $work/cindrel.log ]] ||
+        fail "a $made screenshot, SIGTERM: status $status: $(cat "$work/cindrel.log")"
+    exec 7>&-
+    pass "a $made screenshot in a 200 x 150 window: its colour ($off pixels off, the ball's); SIGTERM ends it with status 0"
+done
 
 # Without a screenshot on it (MATE's window is such a one), the built-in
 # picture: neither the window's black nor the desktop under it.

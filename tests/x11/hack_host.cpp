@@ -1,6 +1,6 @@
 // Stands in for the xscreensaver daemon or its settings program: a window for
 // a hack to draw into, as they make one.
-//   hack_host X Y WIDTH HEIGHT [screenshot|monitor|huge] [argb]
+//   hack_host X Y WIDTH HEIGHT [screenshot|monitor|huge [PWIDTHxPHEIGHT]] [argb]
 // Maps an override-redirect window with a black background at X,Y (with
 // "argb", of a depth-32 TrueColor visual, as a compositing host's, its
 // background transparent black), prints its
@@ -8,7 +8,9 @@
 // _SCREENSAVER_SCREENSHOT property (PIXMAP, format 32): of the whole root with
 // "screenshot" (as the preview gets it), of the window's own rectangle with
 // "monitor" (as the daemon's window on each monitor gets it); with "huge", a
-// 6000 x 4000 picture of one colour, #30A050.
+// picture of one colour, #30A050, 6000 x 4000 or of the size given; where the
+// server refuses a pixmap that large (BadAlloc), its longer side is halved
+// until it takes one. A second line says the size made: "picture W x H".
 // Then reads commands from standard input until it ends:
 //   destroy   destroys the window
 //   info      prints "exists mapped", "exists unmapped" or "gone"
@@ -34,10 +36,38 @@ int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
 
+bool refused = false;
+int noteRefusal(Display*, XErrorEvent*) {
+    refused = true;
+    return 0;
+}
+
+// A pixmap of one colour, as large as the server gives up to width x height.
+Pixmap hugePicture(Display* display, Window root, int depth, unsigned& width, unsigned& height) {
+    const auto previous = XSetErrorHandler(noteRefusal);
+    for (;;) {
+        refused = false;
+        const Pixmap pixmap = XCreatePixmap(display, root, width, height, unsigned(depth));
+        XGCValues values{};
+        values.foreground = 0x30A050;
+        const GC gc = XCreateGC(display, pixmap, GCForeground, &values);
+        XFillRectangle(display, pixmap, gc, 0, 0, width, height);
+        XFreeGC(display, gc);
+        XSync(display, False);
+        if (!refused || (width <= 1 && height <= 1)) {
+            XSetErrorHandler(previous);
+            return pixmap;
+        }
+        XFreePixmap(display, pixmap);
+        XSync(display, False);
+        (width >= height ? width : height) /= 2;
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc < 5 || argc > 7) return 2;
+    if (argc < 5 || argc > 8) return 2;
     Display* display = XOpenDisplay(nullptr);
     if (!display) return 2;
     const int screen = DefaultScreen(display);
@@ -78,13 +108,11 @@ int main(int argc, char** argv) {
         XChangeProperty(display, window, atom, XA_PIXMAP, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pixmap), 1);
     }
-    if (argc == 6 && std::strcmp(argv[5], "huge") == 0) {
-        const Pixmap pixmap = XCreatePixmap(display, root, 6000, 4000, unsigned(DefaultDepth(display, screen)));
-        XGCValues values{};
-        values.foreground = 0x30A050;
-        const GC gc = XCreateGC(display, pixmap, GCForeground, &values);
-        XFillRectangle(display, pixmap, gc, 0, 0, 6000, 4000);
-        XFreeGC(display, gc);
+    unsigned pictureWidth = 0, pictureHeight = 0;
+    if (argc >= 6 && std::strcmp(argv[5], "huge") == 0) {
+        pictureWidth = 6000, pictureHeight = 4000;
+        if (argc == 7 && std::sscanf(argv[6], "%ux%u", &pictureWidth, &pictureHeight) != 2) return 2;
+        const Pixmap pixmap = hugePicture(display, root, DefaultDepth(display, screen), pictureWidth, pictureHeight);
         const Atom atom = XInternAtom(display, "_SCREENSAVER_SCREENSHOT", False);
         XChangeProperty(display, window, atom, XA_PIXMAP, 32, PropModeReplace,
                         reinterpret_cast<const unsigned char*>(&pixmap), 1);
@@ -92,6 +120,7 @@ int main(int argc, char** argv) {
     XMapRaised(display, window);
     XSync(display, False);
     std::printf("0x%lx\n", window);
+    if (pictureWidth) std::printf("picture %u x %u\n", pictureWidth, pictureHeight);
     std::fflush(stdout);
 
     XSetErrorHandler(ignoreErrors);

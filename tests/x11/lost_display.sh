@@ -2,8 +2,9 @@
 # shellcheck source-path=SCRIPTDIR
 # The X server killed at a random moment of a start, many times, for /s, a
 # hack and /c: the program never aborts (status 134) nor hangs; it ends with
-# status 1 and one line on standard error, wherever the start was: before its
-# connection, between its checks and its window, or after the first frame. A
+# status 1 and one line on standard error (for /c none of Qt's beside it),
+# wherever the start was: before its connection, between its checks and its
+# window, or after the first frame. A
 # run the server went away under did not end as asked (nothing it held could
 # be given back), so it too ends with status 1 and says why.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -28,14 +29,21 @@ for ((round = 0; round < rounds; round++)); do
         wait_exit 10
         [[ $status != running ]] || fail "$switch, server killed after $delay ms: still running: $(head -c 2000 "$work/cindrel.log")"
         [[ $status == 1 ]] || fail "$switch, server killed after $delay ms: status $status: $(head -c 2000 "$work/cindrel.log")"
-        # The dialogs' Qt may warn of a request that failed in the moment
-        # before it saw the server go (qt.qpa.xcb: xcb_shm_create_segment()
-        # failed); the program's own line is still the one line it says.
-        grep -v '^qt\.qpa\.xcb: ' "$work/cindrel.log" >"$work/own.log" || true
-        [[ $(wc -l <"$work/own.log") == 1 ]] ||
+        [[ $(wc -l <"$work/cindrel.log") == 1 ]] ||
             fail "$switch, server killed after $delay ms: output $(head -c 2000 "$work/cindrel.log")"
-        line=$(sed -E 's/display :[0-9]+/display :N/' "$work/own.log")
+        line=$(sed -E 's/display :[0-9]+/display :N/' "$work/cindrel.log")
         lines[$line]=1
     done
 done
 pass "$((rounds * ${#cases[@]})) starts with the server killed: status 1 and one line each time; the lines: $(printf '"%s" ' "${!lines[@]}")"
+
+# Where the server stays, what Qt's xcb plugin says is held only for a moment:
+# its debug messages, asked for, come out under their category.
+start_xvfb
+QT_LOGGING_RULES=qt.qpa.xcb.debug=true start_cindrel /c
+wait_for 200 shown 'Cindrel Setup' || fail "no settings dialog: $(cat "$work/cindrel.log")"
+kill -s TERM "$cindrel_pid"
+wait_exit 5
+[[ $status == 0 ]] || fail "/c with Qt's xcb messages on, SIGTERM: status $status: $(cat "$work/cindrel.log")"
+grep -q '^qt\.qpa\.xcb: ' "$work/cindrel.log" || fail "/c with Qt's xcb messages on: none came: $(cat "$work/cindrel.log")"
+pass "the server staying, Qt's xcb messages come out ($(grep -c '^qt\.qpa\.xcb: ' "$work/cindrel.log") lines)"

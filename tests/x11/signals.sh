@@ -4,6 +4,7 @@
 # nothing left behind (desktop, screen-saver timeout, grabs, cursor). During
 # the password message or the dialogs, SIGTERM closes them and the program
 # ends the same way. Where something blocks, the process ends all the same.
+# SIGPIPE changes nothing, and a closed pipe for output costs only the output.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_xvfb
@@ -95,3 +96,60 @@ wait_exit 3
 [[ $status == 0 ]] || fail "SIGTERM during a run with QT_QPA_PLATFORM=offscreen: status $status"
 expect_restored 600
 pass "QT_QPA_PLATFORM=offscreen: the run covers DISPLAY all the same and ends on SIGTERM with status 0"
+
+# SIGPIPE is ignored from the start. Sent to a run or a hack it changes
+# nothing: the ball moves on, and the run ends as ever. Here the settings file
+# is a folder, which a run says it takes for missing (so it has a line to
+# write, for the closed pipe below).
+mv "$XDG_CONFIG_HOME/cindrel/vbCheck.ini" "$work/settings-saved"
+mkdir "$XDG_CONFIG_HOME/cindrel/vbCheck.ini"
+for case in "/s|a key" "--root|SIGTERM"; do
+    IFS='|' read -r switch ending <<<"$case"
+    start_cindrel "$switch"
+    wait_for 200 screen_changed || fail "$switch: nothing drawn: $(cat "$work/cindrel.log")"
+    kill -s PIPE "$cindrel_pid"
+    drawn_twice || fail "$switch: nothing drawn after SIGPIPE: $(cat "$work/cindrel.log")"
+    if [[ $ending == "a key" ]]; then xdotool key a; else kill -s TERM "$cindrel_pid"; fi
+    wait_exit 3
+    [[ $status == 0 ]] || fail "$switch: SIGPIPE, then $ending: status $status: $(cat "$work/cindrel.log")"
+    if [[ $switch == /s ]]; then
+        grep -q 'is not a regular file' "$work/cindrel.log" || fail "/s said nothing of its settings folder"
+        expect_restored 600
+    fi
+    pass "$switch: SIGPIPE changes nothing; the ball moves on, and $ending ends it with status 0"
+done
+# The hack drew on the root: the picture back on it.
+set_picture
+
+# A standard output and error that are a pipe whose reader has gone (as
+# `cindrel /s 2>&1 | true` can leave them) lose what is written there, never
+# the run: it ends as it would have, not by SIGPIPE (status 141). What each
+# writes there: a run, of its settings folder; without DISPLAY, its one line;
+# a hack, at its end, that the X server went away (the last case: the server
+# is killed).
+mkfifo "$work/pipe"
+exec {reader}<>"$work/pipe"
+exec {closed}>"$work/pipe"
+exec {reader}<&-
+# switch | its DISPLAY | how it ends | status
+cases=("/s|$DISPLAY|a key|0" "/s||itself|1" "/c||itself|1" "--root|$DISPLAY|the server killed|1")
+for case in "${cases[@]}"; do
+    IFS='|' read -r switch display ending expected <<<"$case"
+    DISPLAY=$display "$CINDREL" "$switch" 1>&"$closed" 2>&"$closed" &
+    cindrel_pid=$!
+    started+=("$cindrel_pid")
+    [[ $ending == itself ]] || wait_for 200 screen_changed || fail "$switch: nothing drawn"
+    if [[ $ending == "a key" ]]; then
+        xdotool key a
+    elif [[ $ending == "the server killed" ]]; then
+        kill -s KILL "$xvfb_pid"
+        wait "$xvfb_pid" 2>/dev/null || true
+        xvfb_pid=""
+    fi
+    wait_exit 5
+    where="without DISPLAY"
+    [[ -z $display ]] || where="on the display"
+    what="$switch $where, writing to a closed pipe, ended by $ending"
+    [[ $status == "$expected" ]] || fail "$what: status $status"
+    pass "$what: status $status"
+done

@@ -17,7 +17,9 @@
 //   is loaded by any run;
 // - one clear line and a non-zero status when there is no X display (a switch
 //   that does nothing, such as /p, needs no display and ends at once);
-// - termination signals handled from the first moment state may change;
+// - SIGPIPE ignored from the start, so a closed standard error or output only
+//   loses what is written there; termination signals handled from the first
+//   moment state may change;
 // - startup() or runHack() on the platform, with what a test or benchmark build
 //   puts around it (hooks/instrumented_platform.h); no event loop of its own:
 //   the core yields.
@@ -63,13 +65,14 @@ int runOnWayland(cindrel::wayland::Compositor& compositor, const cindrel::Invoca
     return cindrel::posix::reported([&] {
         const std::unique_ptr<cindrel::Platform> platform = compositor.saverPlatform(invocation.switchText);
         cindrel::InstrumentedPlatform program(*platform);
-        return cindrel::startup(program.get());
+        return compositor.endStatus(cindrel::startup(program.get()));
     });
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    cindrel::posix::ignoreBrokenPipes();
     const cindrel::Invocation invocation = cindrel::processInvocation(argc, argv);
     using Action = cindrel::Invocation::Action;
     switch (invocation.action) {

@@ -39,6 +39,12 @@ void onSignal(int sig) {
 
 }  // namespace
 
+// A write to a closed socket or pipe (the X server gone, a host that closed
+// our standard error) fails with EPIPE where it is made, and the run ends
+// through that failure (a broken connection), or goes on where only a message
+// was lost, not by the signal's default death.
+void ignoreBrokenPipes() { signal(SIGPIPE, SIG_IGN); }
+
 void installTerminationHandlers() {
     if (wakePipe[0] < 0 && pipe2(wakePipe, O_CLOEXEC | O_NONBLOCK) != 0) wakePipe[0] = wakePipe[1] = -1;
     struct sigaction action = {};
@@ -48,10 +54,6 @@ void installTerminationHandlers() {
     // unexpected EINTR; one that blocks for good is cut short by the grace timer.
     action.sa_flags = SA_RESTART;
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) sigaction(sig, &action, nullptr);
-    // A write to a closed socket or pipe (the X server gone, a host that closed
-    // our standard error) fails with EPIPE where it is made, and the run ends
-    // through that failure (a broken connection), not by the signal's default death.
-    signal(SIGPIPE, SIG_IGN);
     action.sa_handler = onGraceOver;
     sigaction(SIGALRM, &action, nullptr);
 }

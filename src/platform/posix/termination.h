@@ -13,11 +13,15 @@
 // - terminationFd(): the pipe's read end, which becomes readable when a signal
 //   came, for a wait on it (ppoll, Qt's socket notifier); drainTermination()
 //   empties it;
-// - SIGPIPE ignored: a write to a closed connection fails with EPIPE, which the
-//   caller sees, instead of killing the process.
+// - ignoreBrokenPipes(), the first thing each program does: SIGPIPE ignored, so
+//   a write to a closed connection or pipe (the X server or the compositor
+//   gone, a standard error whose reader has gone) fails with EPIPE, which the
+//   caller sees, instead of killing the process with status 141.
 
 namespace cindrel::posix {
 
+// Before anything is written anywhere.
+void ignoreBrokenPipes();
 // Installs the handlers; call before anything changes system state.
 void installTerminationHandlers();
 bool terminationRequested();

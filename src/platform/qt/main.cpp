@@ -11,15 +11,12 @@
 //   Wayland session without DISPLAY; platform/linux/main.cpp);
 // - one clear line and a non-zero status when there is no display, instead of
 //   Qt's abort, also when the X server goes while Qt connects, and one line and
-//   status 1 when it goes while the dialogs show;
-// - termination signals handled from the first moment state may change; a
-//   signal closes the dialogs (TerminationWatcher);
+//   status 1 when it goes while the dialogs show, with nothing of Qt's about
+//   it (qt_messages.h);
+// - SIGPIPE ignored from the start; termination signals handled from the first
+//   moment state may change; a signal closes the dialogs (TerminationWatcher);
 // - startup() on the Qt platform, which dispatches as for every switch.
 #include <QApplication>
-#include <QLatin1String>
-#include <QList>
-#include <QString>
-#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
@@ -29,8 +26,9 @@
 #include "platform/posix/reported.h"
 #include "platform/posix/termination.h"
 #include "platform/x11/x11_connection.h"
-#include "qt_platform.h"
 #include "opening_guard.h"
+#include "qt_messages.h"
+#include "qt_platform.h"
 #include "qt_termination.h"
 #include "xlib_io_error.h"
 #include "startup/command_line.h"
@@ -50,16 +48,9 @@ bool displayReachable(std::optional<cindrel::x11::X11Connection>& connection) {
 
 // While Qt opens its display: the server can go between the check above and
 // Qt's own connection, and Qt's answer to that is a fatal message and an
-// abort. Said as one line of ours and status 1 instead; what Qt says on the way
-// is kept back, and given out as Qt would have once the display is open.
-QList<std::pair<QtMsgType, QString>> heldBack;
-QtMessageHandler qtHandler = nullptr;
-
-void whileOpening(QtMsgType type, const QMessageLogContext&, const QString& message) {
-    if (type != QtFatalMsg) {
-        heldBack.append({type, message});
-        return;
-    }
+// abort. Said as one line of ours and status 1 instead (qt_messages.h holds
+// back what Qt says on the way).
+[[noreturn]] void cannotOpen() {
     // The X display, or the compositor where Qt's Wayland plugin was chosen.
     const char* name = std::getenv(qgetenv("QT_QPA_PLATFORM") == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
     std::fprintf(stderr, "cindrel: cannot open display %s\n", name ? name : "(none)");
@@ -76,54 +67,39 @@ void whileOpening(QtMsgType type, const QMessageLogContext&, const QString& mess
     std::_Exit(1);
 }
 
-void afterOpening(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("The X11 connection broke"))) serverGone();
-    if (qtHandler) {
-        qtHandler(type, context, message);
-        return;
-    }
-    std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
-    if (type == QtFatalMsg) std::abort();
-}
-
-void openingDone() {
-    qInstallMessageHandler(afterOpening);
-    for (const auto& [type, message] : heldBack) {
-        const QByteArray text = message.toLocal8Bit();
-        if (type == QtDebugMsg) qDebug("%s", text.constData());
-        else if (type == QtInfoMsg) qInfo("%s", text.constData());
-        else if (type == QtWarningMsg) qWarning("%s", text.constData());
-        else qCritical("%s", text.constData());
-    }
-    heldBack.clear();
+// The program's own connection to the X server, kept open beside Qt's and
+// never read: it reads end of file once the server has gone.
+std::optional<cindrel::x11::X11Connection> server;
+bool serverHasGone() {
+    return server && server->ok() && cindrel::qt::peerClosed(xcb_get_file_descriptor(server->get()));
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    cindrel::posix::ignoreBrokenPipes();
     const cindrel::Invocation invocation = cindrel::processInvocation(argc, argv);
     if (!cindrel::showsDialogs(invocation)) {
         std::fputs("cindrel-dialogs: shows the dialogs of cindrel /c and cindrel /a; run cindrel\n", stderr);
         return 2;
     }
-    // Kept open while Qt opens its own: the guard's way to tell that the server went.
-    std::optional<cindrel::x11::X11Connection> server;
     if (!displayReachable(server)) return 1;
     cindrel::posix::installTerminationHandlers();
     int qtArgc = 1;
-    qtHandler = qInstallMessageHandler(whileOpening);
+    cindrel::qt::routeMessages({cannotOpen, serverGone, serverHasGone});
     cindrel::qt::onXlibIoError(serverGone);
     std::optional<cindrel::qt::OpeningGuard> guard;
     if (server) guard.emplace(xcb_get_file_descriptor(server->get()), "cindrel: cannot open display " +
                                   std::string(std::getenv("DISPLAY")) + "\n");
     QApplication application(qtArgc, argv);
     guard.reset();
-    server.reset();
-    openingDone();
+    cindrel::qt::openingDone();
     cindrel::qt::TerminationWatcher watcher;
-    return cindrel::posix::reported([&] {
+    const int status = cindrel::posix::reported([&] {
         cindrel::qt::QtPlatform platform(invocation.switchText);
         cindrel::InstrumentedPlatform program(platform);
         return cindrel::startup(program.get());
     });
+    cindrel::qt::releaseHeldMessages();
+    return status;
 }

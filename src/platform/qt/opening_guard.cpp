@@ -20,11 +20,7 @@ constexpr int kSignals[2] = {SIGSEGV, SIGBUS};
 
 // Only async-signal-safe calls: poll, recv, write, _exit, sigaction, raise.
 void onCrash(int sig) {
-    pollfd fd{serverSocket, POLLIN, 0};
-    char byte;
-    const bool gone = poll(&fd, 1, 0) == 1 &&
-                      ((fd.revents & (POLLHUP | POLLERR)) || recv(serverSocket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0);
-    if (gone) {
+    if (peerClosed(serverSocket)) {
         [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, text, textLength);
         _exit(1);
     }
@@ -33,6 +29,13 @@ void onCrash(int sig) {
 }
 
 }  // namespace
+
+bool peerClosed(int socket) {
+    pollfd fd{socket, POLLIN, 0};
+    char byte;
+    return poll(&fd, 1, 0) == 1 &&
+           ((fd.revents & (POLLHUP | POLLERR)) || recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0);
+}
 
 OpeningGuard::OpeningGuard(int serverFd, const std::string& line) {
     if (serverFd < 0) return;

@@ -9,6 +9,10 @@
 
 namespace cindrel::qt {
 
+// Whether the peer of a connected socket that is never read from has closed
+// it (end of file or an error; async-signal-safe).
+bool peerClosed(int socket);
+
 class OpeningGuard {
 public:
     // `serverFd`: a socket connected to the X server (-1: no guard).

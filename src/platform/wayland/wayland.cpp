@@ -1,5 +1,6 @@
 #include "wayland.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -38,6 +39,12 @@ std::string Compositor::missing() const {
 
 std::unique_ptr<Platform> Compositor::saverPlatform(std::string arguments) {
     return std::make_unique<WaylandPlatform>(*connection_, std::move(arguments), portal_);
+}
+
+int Compositor::endStatus(int status) const {
+    if (!connection_->lost()) return status;
+    std::fprintf(stderr, "cindrel: %s\n", connection_->lostText().c_str());
+    return 1;
 }
 
 std::string unavailableReason() {

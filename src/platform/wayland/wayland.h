@@ -13,7 +13,9 @@
 //   bus); a test build takes the portal path when CINDREL_TEST_WAYLAND_PATH is
 //   "portal";
 // - saverPlatform: the platform of a /s run on that path (wayland_platform.h),
-//   which the program runs startup() on.
+//   which the program runs startup() on;
+// - endStatus: a run the compositor went away under (killed, crashed) did not
+//   end as asked: one line that says so and status 1, whatever the run ended with.
 #include <memory>
 #include <string>
 
@@ -33,6 +35,8 @@ public:
     std::string missing() const;
     // `arguments`: the text after the program's name; the compositor outlives the platform.
     std::unique_ptr<Platform> saverPlatform(std::string arguments);
+    // `status` where the connection held; otherwise says why not and gives 1.
+    int endStatus(int status) const;
 
 private:
     explicit Compositor(std::unique_ptr<Connection> connection);

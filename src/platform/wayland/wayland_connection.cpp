@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "viewporter-client.h"
 #include "xdg-shell-client.h"
@@ -142,7 +143,10 @@ std::string Connection::missing() const {
 
 bool Connection::flush() {
     while (wl_display_flush(display_) < 0) {
-        if (errno != EAGAIN) return false;
+        if (errno != EAGAIN) {
+            broken_ = true;
+            return false;
+        }
         pollfd out{wl_display_get_fd(display_), POLLOUT, 0};
         poll(&out, 1, -1);
     }
@@ -150,6 +154,19 @@ bool Connection::flush() {
 }
 
 bool Connection::roundtrip() { return wl_display_roundtrip(display_) >= 0; }
+
+bool Connection::lost() const { return broken_ || wl_display_get_error(display_) != 0; }
+
+std::string Connection::lostText() const {
+    const char* name = std::getenv("WAYLAND_DISPLAY");
+    const std::string where = std::string("the Wayland compositor at WAYLAND_DISPLAY=") + (name ? name : "");
+    if (wl_display_get_error(display_) != EPROTO) return where + " went away";
+    const wl_interface* interface = nullptr;
+    std::uint32_t id = 0;
+    const std::uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);
+    return where + " ended the connection: protocol error " + std::to_string(code) + " on " +
+           (interface ? interface->name : "an object") + " " + std::to_string(id);
+}
 
 bool Connection::wait(const timespec* deadline, int otherFd) {
     while (wl_display_prepare_read(display_) != 0)

@@ -7,7 +7,9 @@
 // - the seat is only found, not bound: the saver window binds it itself, so
 //   that it sees the seat's first capabilities;
 // - wait: one poll of the socket and one more descriptor (the termination
-//   signal's pipe), at most until a deadline, with every event read dispatched.
+//   signal's pipe), at most until a deadline, with every event read dispatched;
+// - lost and lostText: whether the connection broke (the compositor gone, or
+//   one that ended it over a protocol error), and in words for the run's one line.
 #include <cstdint>
 #include <ctime>
 #include <memory>
@@ -71,11 +73,18 @@ public:
     // Sends what is queued; false when the connection broke.
     bool flush();
     bool roundtrip();
+    // Whether the connection broke: every request since went nowhere.
+    bool lost() const;
+    // What broke it: "the Wayland compositor at WAYLAND_DISPLAY=NAME went
+    // away", or the protocol error it sent.
+    std::string lostText() const;
 
 private:
     Connection() = default;
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
+    // A flush that failed: libwayland keeps no error of that.
+    bool broken_ = false;
 };
 
 }  // namespace cindrel::wayland

@@ -109,7 +109,7 @@ void captureOutputs(Connection& connection, std::span<Output* const> outputs, st
     for (Capture& c : captures) {
         if (c.finished && !c.failed)
             place(c);
-        else
+        else if (!connection.lost())  // the run's end says why, once
             std::fprintf(stderr, "cindrel: the compositor gave no picture of an output; it stays black\n");
         if (c.buffer) wl_buffer_destroy(c.buffer);
         zwlr_screencopy_frame_v1_destroy(c.frame);
