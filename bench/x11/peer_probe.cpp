@@ -5,8 +5,11 @@
 //   peer_probe frames SECONDS      how many times a second the screen is drawn on
 //                                  (one Damage report per frame: each is subtracted)
 //   peer_probe drawings SECONDS    prints "ready", then one line per drawing on the screen
-//                                  for that long (raw rectangles): its CLOCK_REALTIME (ns)
-//                                  and whether it covered the whole screen (1) or not (0)
+//                                  for that long (raw rectangles): its CLOCK_REALTIME (ns),
+//                                  whether it covered the whole screen (1) or not (0), and
+//                                  whether the drawings since the last whole-screen one now
+//                                  cover all of the screen between them (1, also for a
+//                                  whole-screen one itself) or not yet (0)
 //   peer_probe stop key|PID        presses a key (XTest) or sends SIGTERM to PID, and
 //                                  prints the milliseconds until a top-level window unmaps
 //   peer_probe first-ball [SECONDS] prints "ready", then three CLOCK_REALTIME (ns) lines: the
@@ -22,9 +25,11 @@
 #include <signal.h>
 #include <time.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -132,13 +137,29 @@ int drawings(Display* d, double seconds) {
     for (XEvent e; XPending(d);) XNextEvent(d, &e);
     std::printf("ready\n");
     std::fflush(stdout);
-    const long long full = (long long)DisplayWidth(d, DefaultScreen(d)) * DisplayHeight(d, DefaultScreen(d));
+    const int width = DisplayWidth(d, DefaultScreen(d)), height = DisplayHeight(d, DefaultScreen(d));
+    const long long full = (long long)width * height;
     const long long deadline = nowNs(CLOCK_MONOTONIC) + (long long)(seconds * 1e9);
+    // The pixels drawn since the last whole-screen drawing: a picture put in
+    // pieces (rectangle by rectangle) is whole once they cover the screen.
+    std::vector<unsigned char> drawn(static_cast<std::size_t>(full));
+    long long covered = 0;
     XEvent e;
     while (nextEvent(d, &e, deadline)) {
         if (e.type != eventBase + XDamageNotify) continue;
+        const long long now = nowNs(CLOCK_REALTIME);
         const auto* n = reinterpret_cast<const XDamageNotifyEvent*>(&e);
-        std::printf("%lld %d\n", nowNs(CLOCK_REALTIME), (long long)n->area.width * n->area.height >= full ? 1 : 0);
+        const bool whole = (long long)n->area.width * n->area.height >= full;
+        if (whole) {
+            std::fill(drawn.begin(), drawn.end(), 0);
+            covered = 0;
+        } else {
+            const int x0 = std::max(0, int(n->area.x)), x1 = std::min(width, n->area.x + n->area.width);
+            for (int y = std::max(0, int(n->area.y)); y < std::min(height, n->area.y + n->area.height); ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (!drawn[std::size_t(y) * width + x]) drawn[std::size_t(y) * width + x] = 1, ++covered;
+        }
+        std::printf("%lld %d %d\n", now, whole ? 1 : 0, whole || covered == full ? 1 : 0);
     }
     XDamageDestroy(d, watch);
     std::fflush(stdout);
