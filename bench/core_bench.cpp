@@ -1,8 +1,11 @@
 // Animation steps per second over the memory backend, at two screen sizes:
-// the cost of a step must not grow with the screen.
+// the cost of a step must not grow with the screen. And the built-in picture,
+// drawn into an image of the screen's size: a hack whose user allows no
+// screenshot draws it before its first picture.
 #include <benchmark/benchmark.h>
 
 #include "platform/memory/memory_platform.h"
+#include "saver/built_in_picture.h"
 #include "saver/pass_loop.h"
 #include "saver/random.h"
 #include "saver/sprites.h"
@@ -50,6 +53,17 @@ BENCHMARK(passSteps)
     ->Args({3840, 2160, 1})
     ->Args({640, 480, 13})
     ->Args({3840, 2160, 13});
+
+void builtIn(benchmark::State& state) {
+    Image screen(int(state.range(0)), int(state.range(1)));
+    for (auto _ : state) {
+        drawBuiltInPicture(screen);
+        benchmark::DoNotOptimize(screen.row(0));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0) * state.range(1));
+}
+
+BENCHMARK(builtIn)->ArgNames({"w", "h"})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -5,8 +5,11 @@
 //   peer_probe frames SECONDS      how many times a second the screen is drawn on
 //                                  (one Damage report per frame: each is subtracted)
 //   peer_probe drawings SECONDS    prints "ready", then one line per drawing on the screen
-//                                  for that long (raw rectangles): its CLOCK_REALTIME (ns)
-//                                  and whether it covered the whole screen (1) or not (0)
+//                                  for that long (raw rectangles): its CLOCK_REALTIME (ns),
+//                                  whether it covered the whole screen (1) or not (0), and
+//                                  whether the drawings since the last whole-screen one now
+//                                  cover all of the screen between them (1, also for a
+//                                  whole-screen one itself) or not yet (0)
 //   peer_probe stop key|PID        presses a key (XTest) or sends SIGTERM to PID, and
 //                                  prints the milliseconds until a top-level window unmaps
 //   peer_probe first-ball [SECONDS] prints "ready", then three CLOCK_REALTIME (ns) lines: the
@@ -20,10 +23,12 @@
 #include <X11/extensions/XTest.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "../../tests/x11/next_event.h"
 
@@ -136,9 +141,27 @@ int firstBall(Display* d, double seconds) {
 int drawings(Display* d, double seconds) {
     const auto watch = watchDrawings(d);
     if (!watch) return 2;
+    const int width = DisplayWidth(d, DefaultScreen(d)), height = DisplayHeight(d, DefaultScreen(d));
     const long long deadline = deadlineIn(seconds);
-    for (XDamageNotifyEvent report; watch->next(&report, deadline);)
-        std::printf("%lld %d\n", nowNs(CLOCK_REALTIME), watch->wholeScreen(report) ? 1 : 0);
+    // The pixels drawn since the last whole-screen drawing: a picture put in
+    // pieces (rectangle by rectangle) is whole once they cover the screen.
+    std::vector<unsigned char> drawn(static_cast<std::size_t>(watch->screenArea));
+    long long covered = 0;
+    for (XDamageNotifyEvent report; watch->next(&report, deadline);) {
+        const long long now = nowNs(CLOCK_REALTIME);
+        const bool whole = watch->wholeScreen(report);
+        if (whole) {
+            std::fill(drawn.begin(), drawn.end(), 0);
+            covered = 0;
+        } else {
+            const auto& a = report.area;
+            const int x0 = std::max(0, int(a.x)), x1 = std::min(width, a.x + a.width);
+            for (int y = std::max(0, int(a.y)); y < std::min(height, a.y + a.height); ++y)
+                for (int x = x0; x < x1; ++x)
+                    if (!drawn[std::size_t(y) * width + x]) drawn[std::size_t(y) * width + x] = 1, ++covered;
+        }
+        std::printf("%lld %d %d\n", now, whole ? 1 : 0, whole || covered == watch->screenArea ? 1 : 0);
+    }
     std::fflush(stdout);
     return 0;
 }

@@ -2,27 +2,54 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace cindrel {
 
-Image builtInPicture(int width, int height) {
-    Image image(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const int r = 40 + 160 * x / std::max(1, width - 1);
-            const int g = 80 + 100 * y / std::max(1, height - 1);
-            const int b = 200 - 120 * (x + y) / std::max(1, width + height - 2);
-            const bool grid = x % 64 == 0 || y % 64 == 0;
-            image.set(x, y, grid ? rgb(230, 230, 230) : rgb(std::uint8_t(r), std::uint8_t(g), std::uint8_t(b)));
+namespace {
+
+constexpr Pixel kGrid = rgb(230, 230, 230);
+constexpr int kGridStep = 64;
+
+}  // namespace
+
+// Red follows x, green y and blue x + y: each is looked up in a table of its
+// own, so a row is a few loads and ORs a pixel, with no division in it.
+void drawBuiltInPicture(Image& into) {
+    const int width = into.width(), height = into.height();
+    if (width <= 0 || height <= 0) return;
+    const std::size_t columns = static_cast<std::size_t>(width), rows = static_cast<std::size_t>(height);
+    std::vector<Pixel> red(columns), blue(columns + rows);
+    for (int x = 0; x < width; ++x)
+        red[std::size_t(x)] = rgb(std::uint8_t(40 + 160 * x / std::max(1, width - 1)), 0, 0);
+    for (int s = 0; s < width + height - 1; ++s)
+        blue[std::size_t(s)] = rgb(0, 0, std::uint8_t(200 - 120 * s / std::max(1, width + height - 2)));
+    for (int y = 0; y < height; ++y) {
+        Pixel* row = into.row(y);
+        if (y % kGridStep == 0) {
+            std::fill(row, row + width, kGrid);
+            continue;
         }
+        const Pixel green = rgb(0, std::uint8_t(80 + 100 * y / std::max(1, height - 1)), 0);
+        const Pixel* blueFrom = blue.data() + y;
+        for (int x = 0; x < width; ++x) row[x] = red[std::size_t(x)] | green | blueFrom[x];
+        for (int x = 0; x < width; x += kGridStep) row[x] = kGrid;
+    }
     // A few white "windows" with a dark title bar.
     for (int i = 0; i < 3; ++i) {
         const int x0 = width * (1 + 3 * i) / 12, y0 = height * (1 + 2 * i) / 10;
         const int w = width / 4, h = height / 4;
-        for (int y = y0; y < std::min(height, y0 + h); ++y)
-            for (int x = x0; x < std::min(width, x0 + w); ++x)
-                image.set(x, y, y < y0 + std::max(2, h / 10) ? rgb(40, 50, 70) : kWhite);
+        const int x1 = std::min(width, x0 + w), title = y0 + std::max(2, h / 10);
+        for (int y = y0; y < std::min(height, y0 + h); ++y) {
+            Pixel* row = into.row(y);
+            std::fill(row + x0, row + x1, y < title ? rgb(40, 50, 70) : kWhite);
+        }
     }
+}
+
+Image builtInPicture(int width, int height) {
+    Image image(width, height);
+    drawBuiltInPicture(image);
     return image;
 }
 

@@ -8,6 +8,11 @@ namespace cindrel {
 
 // A colour gradient under a grid with three white windows, so a smear, the
 // ash and both pass families show anywhere; nothing in it comes from a screen.
+// Drawn over the whole of `into`, at its size: a hack draws it straight into
+// the memory it shows, as fast as a snapshot, before its first picture.
+void drawBuiltInPicture(Image& into);
+
+// The same picture in an image of its own.
 Image builtInPicture(int width, int height);
 
 }  // namespace cindrel

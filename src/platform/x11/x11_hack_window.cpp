@@ -106,8 +106,7 @@ public:
         const PictureChoice choice = xscreensaver::hackPicture();
         if (choice.source == PictureChoice::Source::Desktop && desktopPicture()) return;
         if (choice.source == PictureChoice::Source::Folder && folderPicture(choice.folder)) return;
-        Image& back = presenter_->image();
-        copy(back, 0, 0, back.width(), back.height(), builtInPicture(back.width(), back.height()), 0, 0, Rule::Copy);
+        drawBuiltInPicture(presenter_->image());
     }
 
     void show() override {
