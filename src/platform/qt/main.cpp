@@ -26,10 +26,10 @@
 #include "platform/posix/reported.h"
 #include "platform/posix/termination.h"
 #include "platform/x11/x11_connection.h"
-#include "opening_guard.h"
 #include "qt_messages.h"
 #include "qt_platform.h"
 #include "qt_termination.h"
+#include "server_loss_guard.h"
 #include "xlib_io_error.h"
 #include "startup/command_line.h"
 #include "startup/startup.h"
@@ -88,11 +88,11 @@ int main(int argc, char** argv) {
     int qtArgc = 1;
     cindrel::qt::routeMessages({cannotOpen, serverGone, serverHasGone});
     cindrel::qt::onXlibIoError(serverGone);
-    std::optional<cindrel::qt::OpeningGuard> guard;
+    std::optional<cindrel::qt::ServerLossGuard> guard;
     if (server) guard.emplace(xcb_get_file_descriptor(server->get()), "cindrel: cannot open display " +
                                   std::string(std::getenv("DISPLAY")) + "\n");
     QApplication application(qtArgc, argv);
-    guard.reset();
+    if (guard) guard->opened("cindrel: " + cindrel::x11::connectionLostText() + "\n");
     cindrel::qt::openingDone();
     cindrel::qt::TerminationWatcher watcher;
     const int status = cindrel::posix::reported([&] {

@@ -1,5 +1,6 @@
 #include "xlib_io_error.h"
 
+#include <QCoreApplication>
 #include <X11/Xlib.h>
 
 #include <cstdlib>
@@ -20,6 +21,7 @@ int onIoError(Display*) {
 void onXlibIoError(void (*gone)()) {
     goneHandler = gone;
     XSetIOErrorHandler(onIoError);
+    qAddPreRoutine([] { XSetIOErrorHandler(onIoError); });
 }
 
 }  // namespace cindrel::qt
