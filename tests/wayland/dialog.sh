@@ -24,9 +24,10 @@ wait_for 200 dialog_shown || fail "no window titled 'Cindrel Setup': $(cat "$wor
 wait_for 200 dialog_focused || fail "'Cindrel Setup' never got the focus"
 pass "/c shows the settings dialog on Wayland without Xwayland"
 # The keyboard the seat gets from wtype may reach the dialog only after the
-# key has gone: Enter again until it takes, a few times at most.
-for ((try = 0; try < 5; try++)); do
-    as_user wtype -s 300 -k Return
+# key has gone: Enter again until it takes, each time after a longer wait for
+# the dialog to take up the new keyboard (a loaded machine is slow at it).
+for delay in 300 600 1200 2400 4800 4800; do
+    as_user wtype -s "$delay" -k Return
     wait_exit 3
     [[ $status == running ]] || break
 done
