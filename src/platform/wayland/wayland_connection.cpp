@@ -143,7 +143,9 @@ std::string Connection::missing() const {
 
 bool Connection::flush() {
     while (wl_display_flush(display_) < 0) {
+        if (errno == EINTR) continue;
         if (errno != EAGAIN) {
+            flushError_ = errno;
             broken_ = true;
             return false;
         }
@@ -160,7 +162,12 @@ bool Connection::lost() const { return broken_ || wl_display_get_error(display_)
 std::string Connection::lostText() const {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     const std::string where = std::string("the Wayland compositor at WAYLAND_DISPLAY=") + (name ? name : "");
-    if (wl_display_get_error(display_) != EPROTO) return where + " went away";
+    const int error = wl_display_get_error(display_);
+    if (error != EPROTO) {
+        // What the socket said, for whoever reads the log.
+        const int why = error ? error : flushError_;
+        return where + " went away" + (why ? std::string(" (") + std::strerror(why) + ")" : std::string());
+    }
     const wl_interface* interface = nullptr;
     std::uint32_t id = 0;
     const std::uint32_t code = wl_display_get_protocol_error(display_, &interface, &id);

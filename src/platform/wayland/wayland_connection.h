@@ -83,8 +83,9 @@ private:
     Connection() = default;
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
-    // A flush that failed: libwayland keeps no error of that.
+    // A flush that failed, and its errno: libwayland keeps no error of that.
     bool broken_ = false;
+    int flushError_ = 0;
 };
 
 }  // namespace cindrel::wayland
