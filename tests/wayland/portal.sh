@@ -19,6 +19,12 @@ wait_for 200 test -S "$runtime/pipewire-0" || fail "no PipeWire: $(cat "$work/pi
 as_user DBUS_SESSION_BUS_ADDRESS="$bus" XDG_CURRENT_DESKTOP=sway \
     dbus-update-activation-environment WAYLAND_DISPLAY XDG_CURRENT_DESKTOP XDG_RUNTIME_DIR ||
     fail "the bus took no activation environment"
+# The portal started before the saver asks it: on a loaded machine, starting
+# xdg-desktop-portal and its wlr backend by bus activation can take longer
+# than the saver's call waits (25 s). A ping waits for it, two minutes at most.
+as_user DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply --reply-timeout=120000 \
+    --dest=org.freedesktop.portal.Desktop /org/freedesktop/portal/desktop org.freedesktop.DBus.Peer.Ping \
+    >"$work/ping.log" 2>&1 || fail "the portal did not start: $(cat "$work/ping.log") $(grep -v '^$' "$work/dbus.log" | tail -3)"
 settings ColorA=1 ColorB=0 ColorE=9
 # xdg-desktop-portal-wlr 0.7 writes every screenshot to /tmp/out.png, and one
 # left there by another user would refuse it (the saver removes its own).
