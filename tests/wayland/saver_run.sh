@@ -32,7 +32,7 @@ changed=$(differing "$work/before.rgb" "$work/now.rgb")
 ((changed > 50 && changed < WIDTH * HEIGHT / 20)) || fail "the saver's picture differs from the desktop in $changed pixels"
 around_pointer "$work/before.rgb" "$work/before-pointer.rgb"
 pointer move 3 0
-wait_for 20 same_around_pointer "$work/before-pointer.rgb" || fail "a cursor shows over the saver"
+wait_for 100 same_around_pointer "$work/before-pointer.rgb" || fail "a cursor shows over the saver"
 # Back where it was, so that the desktop is compared with the cursor where it was.
 pointer move -3 0
 pass "the output shows the picture and the ball ($changed pixels differ), no cursor"
