@@ -23,14 +23,14 @@ start_cindrel /c
 wait_for 200 dialog_shown || fail "no window titled 'Cindrel Setup': $(cat "$work/cindrel.log")"
 wait_for 200 dialog_focused || fail "'Cindrel Setup' never got the focus"
 pass "/c shows the settings dialog on Wayland without Xwayland"
-# The keyboard the seat gets from wtype may reach the dialog only after the
-# key has gone: Enter again until it takes, each time after a longer wait for
-# the dialog to take up the new keyboard (a loaded machine is slow at it).
-for delay in 300 600 1200 2400 4800 4800; do
-    as_user wtype -s "$delay" -k Return
-    wait_exit 3
-    [[ $status == running ]] || break
-done
+# The keyboard the seat gets from wtype may reach the dialog only after a key
+# has gone, and each new wtype makes a new keyboard: one wtype, so one
+# keyboard, presses Enter a few times, waiting longer before each (the first
+# that the dialog takes closes it; the ones after go to no window).
+as_user wtype -s 300 -k Return -s 600 -k Return -s 1200 -k Return -s 2400 -k Return -s 4800 -k Return &
+typing=$!
+started+=("$typing")
+wait_exit 30
 [[ $status == 0 ]] || fail "after Enter: status $status: $(cat "$work/cindrel.log")"
 grep -q 'ColorA=1' "$test_home/.config/cindrel/vbCheck.ini" 2>/dev/null ||
     fail "Enter stored nothing: $(cat "$test_home/.config/cindrel/vbCheck.ini" 2>&1)"
