@@ -5,10 +5,10 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/memory/memory_platform.h"
-#include "saver/built_in_picture.h"
-#include "saver/pass_loop.h"
-#include "saver/random.h"
-#include "saver/sprites.h"
+#include "core/saver/built_in_picture.h"
+#include "core/saver/pass_loop.h"
+#include "core/saver/random.h"
+#include "core/saver/sprites.h"
 
 namespace {
 

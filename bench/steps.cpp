@@ -6,7 +6,7 @@
 #include <cstdlib>
 
 #include "platform/memory/memory_platform.h"
-#include "startup/startup.h"
+#include "core/startup/startup.h"
 
 int main(int argc, char** argv) {
     if (argc != 4) {

@@ -9,8 +9,8 @@
 
 #include "check.h"
 #include "platform/memory/memory_platform.h"
-#include "settings/conversions.h"
-#include "settings/settings.h"
+#include "core/settings/conversions.h"
+#include "core/settings/settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cindrel;

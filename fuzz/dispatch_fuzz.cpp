@@ -6,7 +6,7 @@
 
 #include "check.h"
 #include "platform/memory/memory_platform.h"
-#include "startup/startup.h"
+#include "core/startup/startup.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace cindrel;

@@ -12,10 +12,10 @@
 #include <string_view>
 
 #include "check.h"
-#include "dialogs/forms.h"
+#include "core/dialogs/forms.h"
 #include "platform/memory/memory_platform.h"
-#include "settings/settings.h"
-#include "startup/startup.h"
+#include "core/settings/settings.h"
+#include "core/startup/startup.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // The test hooks' picture files (test builds only).
 #include <string>
 
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel {
 

@@ -1,4 +1,4 @@
-#include "saver/image.h"
+#include "platform/image.h"
 
 #include <algorithm>
 #include <cstring>

@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "dialogs/form_table.h"
-#include "saver/image.h"
+#include "platform/form_table.h"
+#include "platform/image.h"
 
 namespace cindrel {
 
@@ -153,7 +153,7 @@ public:
     virtual std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input) = 0;
     // Builds a form, hidden, from its table; its events go to `events`. Every
     // control a call names is checked against the table first: an unknown name
-    // or the wrong kind of control throws ControlFault (dialogs/checked_form.h).
+    // or the wrong kind of control throws ControlFault (core/dialogs/checked_form.h).
     std::unique_ptr<Form> loadForm(const FormTable& table, FormEvents& events);
     // Where forms are placed: the primary monitor's work area (without the
     // panels and taskbars), in twips of the desktop's coordinates.

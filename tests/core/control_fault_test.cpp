@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/checked_form.h"
-#include "dialogs/forms.h"
+#include "core/dialogs/checked_form.h"
+#include "core/dialogs/forms.h"
 #include "platform/memory/memory_platform.h"
-#include "startup/startup.h"
+#include "core/startup/startup.h"
 
 namespace cindrel {
 namespace {

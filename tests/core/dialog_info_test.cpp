@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs.h"
-#include "dialogs/forms.h"
+#include "core/dialogs/dialogs.h"
+#include "core/dialogs/forms.h"
 #include "platform/memory/memory_platform.h"
 
 namespace cindrel {

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs.h"
-#include "dialogs/forms.h"
+#include "core/dialogs/dialogs.h"
+#include "core/dialogs/forms.h"
 #include "platform/memory/memory_platform.h"
-#include "settings/settings.h"
-#include "startup/startup.h"
+#include "core/settings/settings.h"
+#include "core/startup/startup.h"
 
 namespace cindrel {
 namespace {

@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "dialogs/forms.h"
+#include "core/dialogs/forms.h"
 
 namespace cindrel {
 namespace {

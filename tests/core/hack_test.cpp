@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "platform/memory/memory_platform.h"
-#include "settings/settings.h"
-#include "startup/command_line.h"
-#include "startup/startup.h"
+#include "core/settings/settings.h"
+#include "core/startup/command_line.h"
+#include "core/startup/startup.h"
 
 namespace cindrel {
 namespace {

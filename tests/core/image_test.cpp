@@ -1,7 +1,7 @@
 // The rectangle copy: its three rules and its clipping against both images.
 #include <gtest/gtest.h>
 
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel {
 namespace {

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "platform/memory/memory_platform.h"
-#include "saver/pass_loop.h"
-#include "saver/random.h"
-#include "saver/sprites.h"
+#include "core/saver/pass_loop.h"
+#include "core/saver/random.h"
+#include "core/saver/sprites.h"
 
 namespace cindrel {
 

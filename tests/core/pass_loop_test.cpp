@@ -5,7 +5,7 @@
 #include <set>
 
 #include "loop_rig.h"
-#include "startup/startup.h"
+#include "core/startup/startup.h"
 
 namespace cindrel {
 namespace {

@@ -1,7 +1,7 @@
 // A picture brought to the size it is shown at: whole, centred, proportions kept.
 #include <gtest/gtest.h>
 
-#include "saver/picture_scaling.h"
+#include "core/saver/picture_scaling.h"
 
 namespace cindrel {
 namespace {

@@ -11,10 +11,10 @@
 #include <set>
 
 #include "platform/platform.h"
-#include "saver/pass_loop.h"
-#include "saver/random.h"
-#include "saver/sprites.h"
-#include "settings/conversions.h"
+#include "core/saver/pass_loop.h"
+#include "core/saver/random.h"
+#include "core/saver/sprites.h"
+#include "core/settings/conversions.h"
 
 namespace cindrel {
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory/memory_platform.h"
-#include "startup/startup.h"
+#include "core/startup/startup.h"
 
 namespace cindrel {
 namespace {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "platform/memory/memory_platform.h"
-#include "settings/conversions.h"
-#include "settings/settings.h"
+#include "core/settings/conversions.h"
+#include "core/settings/settings.h"
 
 namespace cindrel {
 namespace {

@@ -1,7 +1,7 @@
 // The sprite set as drawn from its maps.
 #include <gtest/gtest.h>
 
-#include "saver/sprites.h"
+#include "core/saver/sprites.h"
 
 namespace cindrel {
 namespace {

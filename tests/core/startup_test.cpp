@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/forms.h"
+#include "core/dialogs/forms.h"
 #include "platform/memory/memory_platform.h"
-#include "startup/startup.h"
+#include "core/startup/startup.h"
 
 namespace cindrel {
 namespace {

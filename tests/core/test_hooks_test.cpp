@@ -15,7 +15,7 @@
 
 #include "hooks/instrumented_platform.h"
 #include "platform/memory/memory_platform.h"
-#include "startup/startup.h"
+#include "core/startup/startup.h"
 #ifdef CINDREL_TEST_HOOKS
 #include "hooks/ppm_file.h"
 #endif

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "saver/picture_choice.h"
-#include "settings/xscreensaver_file.h"
+#include "core/saver/picture_choice.h"
+#include "core/settings/xscreensaver_file.h"
 
 namespace cindrel {
 namespace {

@@ -9,10 +9,10 @@
 #include <QTest>
 #include <memory>
 
-#include "dialogs/checked_form.h"
-#include "dialogs/forms.h"
+#include "core/dialogs/checked_form.h"
+#include "core/dialogs/forms.h"
 #include "modal_steps.h"
-#include "qt/qt_platform.h"
+#include "platform/qt/qt_platform.h"
 
 namespace cindrel::qt {
 namespace {

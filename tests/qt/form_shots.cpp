@@ -9,9 +9,9 @@
 #include <QTest>
 #include <cstdio>
 
-#include "dialogs/dialogs.h"
+#include "core/dialogs/dialogs.h"
 #include "modal_steps.h"
-#include "qt/qt_platform.h"
+#include "platform/qt/qt_platform.h"
 
 namespace {
 

@@ -21,11 +21,11 @@
 #include <string>
 #include <vector>
 
-#include "dialogs/dialogs.h"
-#include "dialogs/forms.h"
+#include "core/dialogs/dialogs.h"
+#include "core/dialogs/forms.h"
 #include "modal_steps.h"
-#include "qt/qt_forms.h"
-#include "qt/qt_platform.h"
+#include "platform/qt/qt_forms.h"
+#include "platform/qt/qt_platform.h"
 
 QT_BEGIN_NAMESPACE
 void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -10,7 +10,7 @@
 #include <sstream>
 #include <string>
 
-#include "saver/sprites.h"
+#include "core/saver/sprites.h"
 
 namespace cindrel {
 namespace {

@@ -1,4 +1,4 @@
-// The run's own INI reader (platform/posix/ini_reader.h) against QSettings,
+// The run's own INI reader (services/posix/ini_reader.h) against QSettings,
 // which the dialog writes and reads with: on every file of a corpus, for every
 // section and key a probe asks about, both give the same text, or both none.
 // The corpus: the fuzz corpus (each input as a whole file, and each of its
@@ -20,12 +20,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/posix/ini_reader.h"
+#include "services/posix/ini_reader.h"
 
 namespace cindrel::posix {
 namespace {
 
-// What the dialogs' store answers (qt/qt_settings.cpp): the text, a list
+// What the dialogs' store answers (platform/qt/qt_settings.cpp): the text, a list
 // joined with ", ", or nothing when the value is missing or invalid.
 std::optional<std::string> qtValue(const QString& file, const std::string& section, const std::string& key) {
     QSettings settings(file, QSettings::IniFormat);

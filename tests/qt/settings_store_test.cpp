@@ -24,8 +24,8 @@
 #include <string>
 #include <vector>
 
-#include "qt/ini_text.h"
-#include "qt/qt_settings.h"
+#include "platform/qt/ini_text.h"
+#include "platform/qt/qt_settings.h"
 
 namespace cindrel::qt {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "qt/qt_system.h"
+#include "platform/qt/qt_system.h"
 
 namespace cindrel::qt {
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "saver/sprites.h"
+#include "core/saver/sprites.h"
 
 namespace {
 

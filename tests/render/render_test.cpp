@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include "platform/memory/memory_platform.h"
-#include "settings/settings.h"
-#include "startup/startup.h"
+#include "core/settings/settings.h"
+#include "core/startup/startup.h"
 
 namespace cindrel {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "dialogs/forms.h"
+#include "core/dialogs/forms.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <fstream>
 #include <string>
 
-#include "xscreensaver/picture_file.h"
+#include "services/xscreensaver/picture_file.h"
 
 namespace cindrel::xscreensaver {
 namespace {

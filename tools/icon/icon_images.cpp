@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "saver/sprites.h"
+#include "core/saver/sprites.h"
 
 namespace cindrel::icon {
 

@@ -1,5 +1,5 @@
 // The names screen readers give the forms' controls, from the tables alone.
-#include "dialogs/form_table.h"
+#include "platform/form_table.h"
 
 namespace cindrel {
 

@@ -6,7 +6,7 @@
 // a fault raised in a handler is caught where the backend calls in, the form
 // is closed to end its modal loop, and the fault is thrown again when control
 // is back in the core: on the return of the form operation that was running.
-#include "dialogs/checked_form.h"
+#include "core/dialogs/checked_form.h"
 
 #include <exception>
 #include <memory>

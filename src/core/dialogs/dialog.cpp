@@ -1,7 +1,7 @@
 // The skeleton the three dialogs share: load, centre, show.
 #include <algorithm>
 
-#include "dialogs/forms.h"
+#include "core/dialogs/forms.h"
 
 namespace cindrel {
 

@@ -1,7 +1,7 @@
 // The control tables of frmCindrelSetup, frmAbout and frmTech: every place,
 // text, colour and font of the three dialogs, in twips. The backends build
 // their windows from these and from nothing else.
-#include "dialogs/forms.h"
+#include "core/dialogs/forms.h"
 #include "product.h"
 
 namespace cindrel {

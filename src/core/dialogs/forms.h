@@ -4,7 +4,7 @@
 #include <memory>
 #include <string_view>
 
-#include "dialogs/form_table.h"
+#include "platform/form_table.h"
 #include "platform/platform.h"
 
 namespace cindrel {

@@ -1,5 +1,5 @@
 // frmAbout: explains the two pass families and the ash; TechTalk opens frmTech.
-#include "dialogs/forms.h"
+#include "core/dialogs/forms.h"
 
 namespace cindrel {
 

@@ -1,12 +1,12 @@
 // frmCindrelSetup: edits the two pass families and the speed; OK stores them.
 #include <string>
 
-#include "dialogs/dialogs.h"
-#include "dialogs/forms.h"
+#include "core/dialogs/dialogs.h"
+#include "core/dialogs/forms.h"
 #include "platform/platform.h"
 #include "product.h"
-#include "settings/conversions.h"
-#include "settings/settings.h"
+#include "core/settings/conversions.h"
+#include "core/settings/settings.h"
 
 namespace cindrel {
 

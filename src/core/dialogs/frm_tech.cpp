@@ -1,5 +1,5 @@
 // frmTech: a short technical note; only its OK button closes it.
-#include "dialogs/forms.h"
+#include "core/dialogs/forms.h"
 
 namespace cindrel {
 

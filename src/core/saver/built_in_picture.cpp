@@ -1,4 +1,4 @@
-#include "saver/built_in_picture.h"
+#include "core/saver/built_in_picture.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // The picture the saver smears when it may not, or cannot, show the desktop:
 // a hack whose user turned grabbing off, a host that gives no screenshot, and
 // cindrel-render without an input.
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel {
 

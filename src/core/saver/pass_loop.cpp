@@ -1,9 +1,9 @@
-#include "saver/pass_loop.h"
+#include "core/saver/pass_loop.h"
 
 #include <limits>
 
 #include "platform/platform.h"
-#include "settings/conversions.h"
+#include "core/settings/conversions.h"
 
 namespace cindrel {
 

@@ -4,10 +4,10 @@
 // (SensyBall); 13 and 14 are the random walk (CrazyBall).
 #include <cstdint>
 
-#include "saver/image.h"
-#include "saver/random.h"
-#include "saver/sprites.h"
-#include "settings/settings.h"
+#include "platform/image.h"
+#include "core/saver/random.h"
+#include "core/saver/sprites.h"
+#include "core/settings/settings.h"
 
 namespace cindrel {
 

@@ -1,9 +1,9 @@
-#include "saver/picture_choice.h"
+#include "core/saver/picture_choice.h"
 
 #include <algorithm>
 #include <cctype>
 
-#include "settings/xscreensaver_file.h"
+#include "core/settings/xscreensaver_file.h"
 
 namespace cindrel {
 
@@ -44,7 +44,7 @@ bool isPictureFileName(std::string_view name) {
     std::string extension(name.substr(dot + 1));
     std::transform(extension.begin(), extension.end(), extension.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
-    // What the run's decoder reads (platform/xscreensaver/picture_file.h): a
+    // What the run's decoder reads (services/xscreensaver/picture_file.h): a
     // file it could not read would leave the built-in picture in its place.
     for (std::string_view known : {"png", "jpg", "jpeg", "jpe"})
         if (extension == known) return true;

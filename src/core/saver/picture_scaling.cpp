@@ -1,4 +1,4 @@
-#include "saver/picture_scaling.h"
+#include "core/saver/picture_scaling.h"
 
 #include <algorithm>
 #include <cstdint>

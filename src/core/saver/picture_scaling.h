@@ -1,7 +1,7 @@
 #pragma once
 // Pictures brought to the size they are shown at: a host's screenshot of the
 // whole screen in a preview box, a picture of the user's on the screen.
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel {
 

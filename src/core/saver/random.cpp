@@ -1,4 +1,4 @@
-#include "saver/random.h"
+#include "core/saver/random.h"
 
 namespace cindrel {
 

@@ -1,9 +1,9 @@
-#include "saver/saver_run.h"
+#include "core/saver/saver_run.h"
 
-#include "saver/pass_loop.h"
-#include "saver/random.h"
-#include "saver/sprites.h"
-#include "settings/settings.h"
+#include "core/saver/pass_loop.h"
+#include "core/saver/random.h"
+#include "core/saver/sprites.h"
+#include "core/settings/settings.h"
 
 namespace cindrel {
 

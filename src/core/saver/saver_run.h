@@ -11,7 +11,7 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "settings/settings.h"
+#include "core/settings/settings.h"
 
 namespace cindrel {
 

@@ -1,6 +1,6 @@
-#include "saver/sprites.h"
+#include "core/saver/sprites.h"
 
-#include "settings/conversions.h"
+#include "core/settings/conversions.h"
 
 namespace cindrel {
 

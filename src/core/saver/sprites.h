@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel {
 

@@ -1,4 +1,4 @@
-#include "settings/conversions.h"
+#include "core/settings/conversions.h"
 
 #include <cctype>
 #include <cmath>

@@ -1,7 +1,7 @@
-#include "settings/settings.h"
+#include "core/settings/settings.h"
 
 #include "platform/platform.h"
-#include "settings/conversions.h"
+#include "core/settings/conversions.h"
 
 namespace cindrel {
 

@@ -1,4 +1,4 @@
-#include "settings/xscreensaver_file.h"
+#include "core/settings/xscreensaver_file.h"
 
 #include <algorithm>
 #include <cctype>

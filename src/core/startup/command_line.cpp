@@ -1,11 +1,11 @@
-#include "startup/command_line.h"
+#include "core/startup/command_line.h"
 
 #include <charconv>
 #include <cstdlib>
 
 #include "product.h"
-#include "startup/quoted_argument.h"
-#include "startup/startup.h"
+#include "core/startup/quoted_argument.h"
+#include "core/startup/startup.h"
 
 namespace cindrel {
 

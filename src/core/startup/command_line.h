@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "settings/settings.h"
+#include "core/settings/settings.h"
 
 namespace cindrel {
 

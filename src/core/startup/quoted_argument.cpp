@@ -1,4 +1,4 @@
-#include "startup/quoted_argument.h"
+#include "core/startup/quoted_argument.h"
 
 namespace cindrel {
 

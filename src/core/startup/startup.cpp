@@ -1,15 +1,15 @@
-#include "startup/startup.h"
+#include "core/startup/startup.h"
 
 #include <cctype>
 #include <cstdio>
 
-#include "dialogs/checked_form.h"
-#include "dialogs/dialogs.h"
+#include "core/dialogs/checked_form.h"
+#include "core/dialogs/dialogs.h"
 #include "platform/platform.h"
 #include "product.h"
-#include "saver/saver_run.h"
-#include "saver/sprites.h"
-#include "settings/settings.h"
+#include "core/saver/saver_run.h"
+#include "core/saver/sprites.h"
+#include "core/settings/settings.h"
 
 namespace cindrel {
 

@@ -1,6 +1,6 @@
 #include "memory_platform.h"
 
-#include "settings/settings.h"
+#include "core/settings/settings.h"
 
 namespace cindrel::memory {
 

@@ -58,7 +58,7 @@
 #include <vector>
 
 #include "qt_text.h"
-#include "saver/sprites.h"
+#include "core/saver/sprites.h"
 
 namespace cindrel::qt {
 

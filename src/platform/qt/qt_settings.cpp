@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "ini_text.h"
-#include "platform/posix/settings_file.h"
-#include "platform/posix/whole_file.h"
+#include "services/posix/settings_file.h"
+#include "services/posix/whole_file.h"
 #include "qt_text.h"
 
 namespace cindrel::qt {

@@ -6,7 +6,7 @@
 #include <QString>
 #include <chrono>
 
-#include "platform/posix/termination.h"
+#include "services/posix/termination.h"
 #include "qt_text.h"
 
 namespace cindrel::qt {

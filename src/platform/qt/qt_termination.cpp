@@ -9,7 +9,7 @@
 #include <QWidget>
 #include <atomic>
 
-#include "platform/posix/termination.h"
+#include "services/posix/termination.h"
 
 namespace cindrel::qt {
 

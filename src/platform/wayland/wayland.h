@@ -1,5 +1,5 @@
 #pragma once
-// The saver on a Wayland compositor, as the Linux program (platform/linux/main.cpp)
+// The saver on a Wayland compositor, as the Linux program (programs/cindrel/main.cpp)
 // puts it together.
 //
 // Implements:

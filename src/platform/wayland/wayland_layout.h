@@ -14,7 +14,7 @@
 #include <span>
 #include <vector>
 
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel::wayland {
 

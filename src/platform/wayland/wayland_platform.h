@@ -7,7 +7,7 @@
 // and forms as every run has them (posix/run_platform.h, as on X11).
 #include <string>
 
-#include "platform/posix/run_platform.h"
+#include "services/posix/run_platform.h"
 #include "wayland_lock.h"
 #include "wayland_system.h"
 

@@ -10,7 +10,7 @@
 //   answer names is read (a PNG, through libpng) and removed; on sd-bus, no Qt.
 #include <string>
 
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel::wayland {
 

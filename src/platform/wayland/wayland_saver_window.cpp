@@ -12,7 +12,7 @@
 
 #include "platform/frame_pacer.h"
 #include "platform/input_queue.h"
-#include "platform/posix/termination.h"
+#include "services/posix/termination.h"
 #include "wayland_connection.h"
 #include "wayland_layout.h"
 #include "wayland_shm.h"

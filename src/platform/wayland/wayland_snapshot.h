@@ -11,7 +11,7 @@
 // - an output whose capture fails stays black, with one line on stderr.
 #include <span>
 
-#include "saver/image.h"
+#include "platform/image.h"
 
 struct zwlr_screencopy_manager_v1;
 

@@ -5,7 +5,7 @@
 //   (swayidle and the like) starts the saver, and no client switches the
 //   compositor's idle timer off or on for others;
 // - beep: the terminal's bell on stderr.
-#include "platform/posix/run_system.h"
+#include "services/posix/run_system.h"
 
 namespace cindrel::wayland {
 

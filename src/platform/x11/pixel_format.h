@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel::x11 {
 

@@ -7,7 +7,7 @@
 #include <ctime>
 #include <utility>
 
-#include "platform/posix/termination.h"
+#include "services/posix/termination.h"
 
 namespace cindrel::x11 {
 

@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "platform/frame_pacer.h"
-#include "platform/posix/termination.h"
-#include "saver/built_in_picture.h"
-#include "saver/picture_scaling.h"
-#include "xscreensaver/picture_file.h"
+#include "services/posix/termination.h"
+#include "core/saver/built_in_picture.h"
+#include "core/saver/picture_scaling.h"
+#include "services/xscreensaver/picture_file.h"
 #include "x11_event_wait.h"
-#include "xscreensaver/xscreensaver_prefs.h"
+#include "services/xscreensaver/xscreensaver_prefs.h"
 #include "xcb_presenter.h"
 #include "xcb_reply.h"
 

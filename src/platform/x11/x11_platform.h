@@ -15,8 +15,8 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "platform/posix/run_platform.h"
-#include "platform/posix/run_system.h"
+#include "services/posix/run_platform.h"
+#include "services/posix/run_system.h"
 #include "x11_connection.h"
 #include "x11_saver_claim.h"
 #include "x11_screen_saver.h"

@@ -8,7 +8,7 @@
 
 #include "platform/frame_pacer.h"
 #include "platform/input_queue.h"
-#include "platform/posix/termination.h"
+#include "services/posix/termination.h"
 #include "product.h"
 #include "x11_event_wait.h"
 #include "x11_input_grab.h"

@@ -34,7 +34,7 @@
 #include <vector>
 
 #include "pixel_format.h"
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel::x11 {
 

@@ -8,7 +8,7 @@
 //   only the program's name, so none of its options (-display, -platform,
 //   -stylesheet) applies: the display is DISPLAY's, or the compositor's when
 //   cindrel has chosen Qt's Wayland plugin (QT_QPA_PLATFORM=wayland, on a
-//   Wayland session without DISPLAY; platform/linux/main.cpp);
+//   Wayland session without DISPLAY; programs/cindrel/main.cpp);
 // - one clear line and a non-zero status when there is no display, instead of
 //   Qt's abort, also when the X server goes while Qt connects, and one line and
 //   status 1 when it goes while the dialogs show, with nothing of Qt's about
@@ -23,16 +23,16 @@
 #include <string>
 
 #include "hooks/instrumented_platform.h"
-#include "platform/posix/reported.h"
-#include "platform/posix/termination.h"
+#include "services/posix/reported.h"
+#include "services/posix/termination.h"
 #include "platform/x11/x11_connection.h"
 #include "qt_messages.h"
-#include "qt_platform.h"
-#include "qt_termination.h"
+#include "platform/qt/qt_platform.h"
+#include "platform/qt/qt_termination.h"
 #include "server_loss_guard.h"
 #include "xlib_io_error.h"
-#include "startup/command_line.h"
-#include "startup/startup.h"
+#include "core/startup/command_line.h"
+#include "core/startup/startup.h"
 
 namespace {
 

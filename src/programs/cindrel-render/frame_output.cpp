@@ -12,7 +12,7 @@
 
 #include <zlib.h>
 
-#include "platform/posix/whole_file.h"
+#include "services/posix/whole_file.h"
 #include "webp_animation.h"
 
 namespace cindrel::render {

@@ -14,7 +14,7 @@
 #include <QImage>
 
 #include "render_options.h"
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel::render {
 

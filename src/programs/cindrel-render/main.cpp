@@ -9,11 +9,11 @@
 #include <QCoreApplication>
 
 #include "frame_output.h"
-#include "platform/posix/ini_settings.h"
+#include "services/posix/ini_settings.h"
 #include "render_options.h"
 #include "render_run.h"
-#include "saver/built_in_picture.h"
-#include "settings/settings.h"
+#include "core/saver/built_in_picture.h"
+#include "core/settings/settings.h"
 
 using namespace cindrel;
 using namespace cindrel::render;

@@ -7,7 +7,7 @@
 #include <limits>
 #include <string_view>
 
-#include "settings/settings.h"
+#include "core/settings/settings.h"
 
 namespace cindrel::render {
 

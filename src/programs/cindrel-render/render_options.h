@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "startup/quoted_argument.h"
+#include "core/startup/quoted_argument.h"
 
 namespace cindrel::render {
 
@@ -56,7 +56,7 @@ std::string renderUsage();
 // The OPTIONS section of the manual page (roff), from the same table as --help.
 std::string renderManualOptions();
 
-// An argument as an error line shows it: startup/quoted_argument.h.
+// An argument as an error line shows it: core/startup/quoted_argument.h.
 using cindrel::quotedArgument;
 
 }  // namespace cindrel::render

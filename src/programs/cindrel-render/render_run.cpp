@@ -1,8 +1,8 @@
 #include "render_run.h"
 
 #include "platform/memory/memory_platform.h"
-#include "settings/settings.h"
-#include "startup/startup.h"
+#include "core/settings/settings.h"
+#include "core/startup/startup.h"
 
 namespace cindrel::render {
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel::render {
 

@@ -29,17 +29,17 @@
 #include <string>
 
 #include "hooks/instrumented_platform.h"
-#include "platform/posix/dialogs_program.h"
-#include "platform/posix/reported.h"
-#include "platform/posix/termination.h"
+#include "services/posix/dialogs_program.h"
+#include "services/posix/reported.h"
+#include "services/posix/termination.h"
 #include "platform/wayland/wayland.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_platform.h"
 #include "platform/x11/x11_session.h"
-#include "platform/xscreensaver/add_to_xscreensaver.h"
+#include "services/xscreensaver/add_to_xscreensaver.h"
 #include "product.h"
-#include "startup/command_line.h"
-#include "startup/startup.h"
+#include "core/startup/command_line.h"
+#include "core/startup/startup.h"
 
 namespace {
 

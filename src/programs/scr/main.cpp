@@ -2,8 +2,8 @@
 #include <windows.h>
 
 #include "hooks/instrumented_platform.h"
-#include "startup/startup.h"
-#include "win32_platform.h"
+#include "core/startup/startup.h"
+#include "platform/win32/win32_platform.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
     cindrel::win32::Win32Platform platform(instance);

@@ -1,4 +1,4 @@
-#include "platform/posix/run_platform.h"
+#include "services/posix/run_platform.h"
 
 #include <stdexcept>
 

@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/platform.h"
-#include "platform/posix/ini_settings.h"
+#include "services/posix/ini_settings.h"
 
 namespace cindrel::posix {
 

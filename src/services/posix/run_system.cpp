@@ -1,4 +1,4 @@
-#include "platform/posix/run_system.h"
+#include "services/posix/run_system.h"
 
 #include <chrono>
 #include <cstdio>

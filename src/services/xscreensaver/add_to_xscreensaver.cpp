@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/posix/whole_file.h"
+#include "services/posix/whole_file.h"
 #include "product.h"
-#include "settings/xscreensaver_file.h"
+#include "core/settings/xscreensaver_file.h"
 #include "xscreensaver_prefs.h"
 
 namespace cindrel::xscreensaver {

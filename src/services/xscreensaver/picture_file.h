@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "saver/image.h"
+#include "platform/image.h"
 
 namespace cindrel::xscreensaver {
 

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "saver/picture_choice.h"
+#include "core/saver/picture_choice.h"
 
 namespace cindrel::xscreensaver {
 
