@@ -13,6 +13,7 @@
 
 #include <cmath>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/memory/memory_platform.h"
@@ -307,6 +308,86 @@ TEST_F(Render, BadInputOutputOrOptionsGiveStatus2AndOneClearLine) {
         EXPECT_TRUE(r.out.isEmpty()) << "a run started: " << r.out.toStdString();
     }
     EXPECT_FALSE(QFile::exists(path("x.png")));
+}
+
+// Inputs of any kind and size: each refused with one line and status 2 before
+// any read that could block or fill the memory. The tool runs under a memory
+// limit and a timeout, so a fault fails the test instead of the machine.
+TEST_F(Render, AnInputThatIsNoRegularFileOrTooLargeIsRefusedBeforeItIsRead) {
+    ASSERT_EQ(mkfifo(path("fifo.png").toLocal8Bit().constData(), 0600), 0);
+    {
+        QFile sparse(path("huge.png"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(qint64(3) << 30));  // sparse: takes no disk
+    }
+    QDir().mkpath(path("folder.png"));
+    struct Case {
+        QString input;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "it is a device"},
+        {path("fifo.png"), "it is a FIFO"},
+        {path("folder.png"), "it is a folder"},
+        {path("huge.png"), "it is larger than 1 GiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        tool.setProcessEnvironment(env);
+        tool.start("prlimit", {"--as=1500000000", "timeout", "30", QStringLiteral(CINDREL_RENDER), "--steps", "5",
+                               c.input, "-o", path("x.png")});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_EQ(tool.exitCode(), 2) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains("cannot read") && err.contains(c.says)) << err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("x.png")));
+}
+
+// A new output gets its mode from the umask, never from the target of a link
+// that stood in its place; an existing regular file keeps its own mode.
+TEST_F(Render, AnOutputsModeComesFromTheUmaskOrTheFileItReplaces) {
+    struct Case {
+        const char* name;
+        const char* linkTo;  // a link planted at the output's name, or none
+        int existingMode;    // a regular file there first, or -1
+        int expectedMode;
+    };
+    const int umaskMode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return int(0666 & ~mask);
+    }();
+    const Case cases[] = {
+        {"new.png", nullptr, -1, umaskMode},
+        {"devnull.png", "/dev/null", -1, umaskMode},
+        {"devnull.webp", "/dev/null", -1, umaskMode},
+        {"private.png", nullptr, 0600, 0600},
+        {"shared.png", nullptr, 0664, 0664},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = path(c.name);
+        if (c.linkTo) {
+            ASSERT_EQ(symlink(c.linkTo, out.toLocal8Bit().constData()), 0);
+        }
+        if (c.existingMode >= 0) {
+            QFile file(out);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            ASSERT_EQ(chmod(out.toLocal8Bit().constData(), mode_t(c.existingMode)), 0);
+        }
+        const Result r = render({"--steps", "2", "-o", out});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        struct stat info {};
+        ASSERT_EQ(lstat(out.toLocal8Bit().constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(int(info.st_mode & 07777), c.expectedMode);
+    }
 }
 
 // --speed takes the text as cindrel --speed and a stored speed take it: one

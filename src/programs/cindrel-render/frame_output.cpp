@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 
 #include <zlib.h>
 
+#include "services/posix/bounded_file.h"
 #include "services/posix/whole_file.h"
 #include "webp_animation.h"
 
@@ -135,10 +135,11 @@ Image readPicture(const std::string& path) {
     const auto cannot = [&](const QString& why) {
         return RenderError("cannot read " + quotedArgument(path) + ": " + why.toStdString());
     };
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) throw cannot(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw cannot(file.errorString());
+    // A device, a FIFO or a file larger than any picture the renderer takes
+    // is refused before it is read.
+    const posix::BoundedRead read = posix::readBounded(path, kMaxFrameBytes);
+    if (!read.bytes) throw cannot(QString::fromStdString(read.why));
+    const QByteArray bytes = QByteArray::fromRawData(read.bytes->data(), qsizetype(read.bytes->size()));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
