@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/posix/bounded_file.h"
 #include "services/posix/whole_file.h"
 #include "product.h"
 #include "core/settings/xscreensaver_file.h"
@@ -57,8 +58,9 @@ int addToXscreensaver() {
         return failed(path.string() + " is not a regular file; nothing written");
     std::optional<std::string> user;
     if (exists) {
-        user = readTextFile(path.string());
-        if (!user) return failed("cannot read " + path.string());
+        posix::BoundedRead read = posix::readBounded(path.string(), kFileLimit);
+        if (!read.bytes) return failed("cannot read " + path.string() + ": " + read.why + "; nothing written");
+        user = std::move(read.bytes);
     }
     const std::optional<std::string> defaultsPath = appDefaultsPath();
     const std::optional<std::string> defaults = defaultsPath ? readTextFile(*defaultsPath) : std::nullopt;
