@@ -348,6 +348,16 @@ TEST_F(Render, AnInputThatIsNoRegularFileOrTooLargeIsRefusedBeforeItIsRead) {
     EXPECT_FALSE(QFile::exists(path("x.png")));
 }
 
+// An animation whose --every passes over the whole run keeps no frame: said so,
+// not as an encoder's failure, and nothing is written.
+TEST_F(Render, AnAnimationThatKeepsNoFrameSaysSo) {
+    const Result r = render({"--steps", "3", "--every", "10", path("desktop.png"), "-o", path("x.webp")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("no frame was kept")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("x.webp")));
+}
+
 // A new output gets its mode from the umask, never from the target of a link
 // that stood in its place; an existing regular file keeps its own mode.
 TEST_F(Render, AnOutputsModeComesFromTheUmaskOrTheFileItReplaces) {
