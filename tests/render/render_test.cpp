@@ -11,6 +11,7 @@
 
 #include <webp/demux.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include <sys/stat.h>
@@ -209,6 +210,51 @@ TEST_F(Render, LosslessAnimationHoldsEveryNthFrameAtTheSaversRate) {
         EXPECT_TRUE(a.frames[i] == frames[4 * i + 3]);
         // Four steps at 60 a second: a frame ends every 66 or 67 ms.
         EXPECT_NEAR(a.timestamps[i], double(i + 1) * 4000 / 60, 0.5);
+    }
+}
+
+// Every frame of a lossless animation, one per step, equals the memory
+// backend's back image at that step: over fast runs whose steps change two
+// rectangles at once (a fast diagonal's old and new place, CrazyBall's jumps)
+// and cross from one pass to the next, so a changed rectangle that does not
+// reach its frame shows.
+TEST_F(Render, EveryFrameOfALosslessAnimationIsTheBackendsImageAtItsStep) {
+    struct Case {
+        std::uint64_t seed;
+        Settings settings;
+    };
+    const Case cases[] = {{11, {1, 0, 9}}, {12, {0, 1, 9}}, {13, {1, 1, 8}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        const long long steps = 360;
+        memory::MemoryPlatform platform(desktop_);
+        platform.arguments = "/s";
+        platform.seed = c.seed;
+        platform.yieldLimit = steps;
+        platform.recordFrames = true;
+        platform.putSetting(keys::kSensy, std::to_string(c.settings.sensy));
+        platform.putSetting(keys::kCrazy, std::to_string(c.settings.crazy));
+        platform.putSetting(keys::kSpeed, std::to_string(c.settings.speed));
+        ASSERT_EQ(startup(platform), 0);
+        // The run must hold what the check is for: steps that change two
+        // rectangles apart from each other.
+        const auto twoApart = [](const std::vector<Rect>& rects) {
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                for (std::size_t j = i + 1; j < rects.size(); ++j)
+                    if (intersect(rects[i], rects[j]).empty()) return true;
+            return false;
+        };
+        ASSERT_TRUE(std::any_of(platform.presents.begin(), platform.presents.end(), twoApart));
+
+        const QString out = path(QString("every-%1.webp").arg(c.seed));
+        const Result r = render(QStringList{"--seed", QString::number(c.seed), "--steps", QString::number(steps),
+                                            "--every", "1", path("desktop.png"), "-o", out} +
+                                settingsArgs(c.settings));
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const Animation a = decode(out);
+        ASSERT_EQ(a.frames.size(), platform.frames.size());
+        for (std::size_t i = 0; i < a.frames.size(); ++i)
+            ASSERT_TRUE(a.frames[i] == platform.frames[i]) << "frame " << i << " of " << a.frames.size();
     }
 }
 
