@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include <webp/demux.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -485,6 +486,27 @@ TEST_F(Render, AHugeArgumentIsShownInAnErrorLineCutTo60Characters) {
     }
 }
 
+// A PNG whose first IDAT block's compressed data is spoilt, its checksum made
+// right again.
+QByteArray withBadImageData(QByteArray png) {
+    const auto word = [&](qsizetype at) {
+        return std::uint32_t(std::uint8_t(png[at])) << 24 | std::uint32_t(std::uint8_t(png[at + 1])) << 16 |
+               std::uint32_t(std::uint8_t(png[at + 2])) << 8 | std::uint8_t(png[at + 3]);
+    };
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = word(at);
+        if (png.mid(at + 4, 4) == "IDAT") {
+            for (qsizetype i = 2; i < std::min<qsizetype>(length, 40); ++i) png[at + 8 + i] = char(png[at + 8 + i] ^ 0x5a);
+            const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(png.constData() + at + 4),
+                                    uInt(length + 4));
+            for (int k = 0; k < 4; ++k) png[at + 8 + length + k] = char(crc >> (24 - 8 * k));
+            break;
+        }
+        at += length + 12;
+    }
+    return png;
+}
+
 TEST_F(Render, APictureCutShortOrDamagedIsRefusedWithOneLine) {
     QFile good(path("desktop.png"));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
@@ -503,6 +525,9 @@ TEST_F(Render, APictureCutShortOrDamagedIsRefusedWithOneLine) {
         {"no-end.png", png.left(png.size() - 12)},  // all the image data, no IEND
         {"damaged.png", damaged},
         {"cut.jpg", jpeg.left(jpeg.size() * 2 / 3)},
+        // Every block's checksum right, its compressed image data wrong: libpng
+        // itself fails, and says so on standard error unless kept from it.
+        {"bad-data.png", withBadImageData(png)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

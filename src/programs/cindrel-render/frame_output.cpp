@@ -1,5 +1,8 @@
 #include "frame_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -46,8 +49,26 @@ void checkWritable(const std::string& path) {
 // are caught here instead of printed.
 class ReaderWarnings {
 public:
-    ReaderWarnings() : previous_(qInstallMessageHandler(&ReaderWarnings::catchMessage)) { first() = QString(); }
-    ~ReaderWarnings() { qInstallMessageHandler(previous_); }
+    // libpng's default error handler (Qt sets only a warning handler) writes
+    // its own line to standard error, beside the one line the tool says: the
+    // descriptor points at /dev/null while a picture is decoded.
+    ReaderWarnings()
+        : previous_(qInstallMessageHandler(&ReaderWarnings::catchMessage)), stderr_(::dup(STDERR_FILENO)) {
+        first() = QString();
+        if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    ~ReaderWarnings() {
+        qInstallMessageHandler(previous_);
+        if (stderr_ >= 0) {
+            ::dup2(stderr_, STDERR_FILENO);
+            ::close(stderr_);
+        }
+    }
+    ReaderWarnings(const ReaderWarnings&) = delete;
+    ReaderWarnings& operator=(const ReaderWarnings&) = delete;
     // The first warning that says the picture is damaged; libpng's own warnings
     // are about harmless blocks (a colour profile) and do not count.
     static QString& first() {
@@ -61,6 +82,7 @@ private:
         if (first().isEmpty()) first() = message;
     }
     QtMessageHandler previous_;
+    int stderr_;
 };
 
 class LastFrame final : public FrameOutput {
