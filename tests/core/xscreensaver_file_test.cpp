@@ -187,5 +187,40 @@ TEST(AddProgram, AnEntryAlreadyThereLeavesTheFileAlone) {
               ProgramsEdit::Outcome::Added);
 }
 
+// A program's path as one word of the entry's sh command line.
+TEST(ShellWord, APathIsBareQuotedOrRefused) {
+    struct Case {
+        const char* path;
+        const char* word;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {"/usr/local/bin/cindrel", "/usr/local/bin/cindrel"},
+        {"/home/a b/cindrel", "'/home/a b/cindrel'"},
+        {"/home/it's/cindrel", "'/home/it'\"'\"'s/cindrel'"},
+        {"/home/$HOME;rm/cindrel", "'/home/$HOME;rm/cindrel'"},
+        {"/home/two\nlines/cindrel", nullptr},
+        {"/home/tab\there/cindrel", nullptr},
+        {"/home/back\\slash/cindrel", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::optional<std::string> word = shellWord(c.path);
+        if (c.word) {
+            ASSERT_TRUE(word);
+            EXPECT_EQ(*word, c.word);
+        } else {
+            EXPECT_FALSE(word);
+        }
+    }
+}
+
+// A quoted entry, as a path with a space is written, is still known as Cindrel's.
+TEST(AddProgram, AQuotedEntryIsKnownByItsProgram) {
+    const std::string user = "programs: maze --root \\n\\\n '/home/a b:c/cindrel' --root \\n\n";
+    EXPECT_EQ(addProgram(user, kAppDefaults, kEntry, kHeader).outcome, ProgramsEdit::Outcome::AlreadyListed);
+    EXPECT_EQ(addProgram(user, kAppDefaults, "'/opt/x y/cindrel' --root", kHeader).outcome,
+              ProgramsEdit::Outcome::AlreadyListed);
+}
+
 }  // namespace
 }  // namespace cindrel

@@ -10,9 +10,12 @@
 #include <QTemporaryDir>
 
 #include <webp/demux.h>
+#include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "platform/memory/memory_platform.h"
@@ -211,6 +214,51 @@ TEST_F(Render, LosslessAnimationHoldsEveryNthFrameAtTheSaversRate) {
     }
 }
 
+// Every frame of a lossless animation, one per step, equals the memory
+// backend's back image at that step: over fast runs whose steps change two
+// rectangles at once (a fast diagonal's old and new place, CrazyBall's jumps)
+// and cross from one pass to the next, so a changed rectangle that does not
+// reach its frame shows.
+TEST_F(Render, EveryFrameOfALosslessAnimationIsTheBackendsImageAtItsStep) {
+    struct Case {
+        std::uint64_t seed;
+        Settings settings;
+    };
+    const Case cases[] = {{11, {1, 0, 9}}, {12, {0, 1, 9}}, {13, {1, 1, 8}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.seed);
+        const long long steps = 360;
+        memory::MemoryPlatform platform(desktop_);
+        platform.arguments = "/s";
+        platform.seed = c.seed;
+        platform.yieldLimit = steps;
+        platform.recordFrames = true;
+        platform.putSetting(keys::kSensy, std::to_string(c.settings.sensy));
+        platform.putSetting(keys::kCrazy, std::to_string(c.settings.crazy));
+        platform.putSetting(keys::kSpeed, std::to_string(c.settings.speed));
+        ASSERT_EQ(startup(platform), 0);
+        // The run must hold what the check is for: steps that change two
+        // rectangles apart from each other.
+        const auto twoApart = [](const std::vector<Rect>& rects) {
+            for (std::size_t i = 0; i < rects.size(); ++i)
+                for (std::size_t j = i + 1; j < rects.size(); ++j)
+                    if (intersect(rects[i], rects[j]).empty()) return true;
+            return false;
+        };
+        ASSERT_TRUE(std::any_of(platform.presents.begin(), platform.presents.end(), twoApart));
+
+        const QString out = path(QString("every-%1.webp").arg(c.seed));
+        const Result r = render(QStringList{"--seed", QString::number(c.seed), "--steps", QString::number(steps),
+                                            "--every", "1", path("desktop.png"), "-o", out} +
+                                settingsArgs(c.settings));
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        const Animation a = decode(out);
+        ASSERT_EQ(a.frames.size(), platform.frames.size());
+        for (std::size_t i = 0; i < a.frames.size(); ++i)
+            ASSERT_TRUE(a.frames[i] == platform.frames[i]) << "frame " << i << " of " << a.frames.size();
+    }
+}
+
 TEST_F(Render, ScaledCroppedAndLossyAnimationsHaveTheSizeAndFrameCountAskedFor) {
     struct Case {
         QStringList args;
@@ -309,6 +357,96 @@ TEST_F(Render, BadInputOutputOrOptionsGiveStatus2AndOneClearLine) {
     EXPECT_FALSE(QFile::exists(path("x.png")));
 }
 
+// Inputs of any kind and size: each refused with one line and status 2 before
+// any read that could block or fill the memory. The tool runs under a memory
+// limit and a timeout, so a fault fails the test instead of the machine.
+TEST_F(Render, AnInputThatIsNoRegularFileOrTooLargeIsRefusedBeforeItIsRead) {
+    ASSERT_EQ(mkfifo(path("fifo.png").toLocal8Bit().constData(), 0600), 0);
+    {
+        QFile sparse(path("huge.png"));
+        ASSERT_TRUE(sparse.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(sparse.resize(qint64(3) << 30));  // sparse: takes no disk
+    }
+    QDir().mkpath(path("folder.png"));
+    struct Case {
+        QString input;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "it is a device"},
+        {path("fifo.png"), "it is a FIFO"},
+        {path("folder.png"), "it is a folder"},
+        {path("huge.png"), "it is larger than 1 GiB"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input.toStdString());
+        QProcess tool;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("XDG_CONFIG_HOME", path("config"));
+        tool.setProcessEnvironment(env);
+        tool.start("prlimit", {"--as=1500000000", "timeout", "30", QStringLiteral(CINDREL_RENDER), "--steps", "5",
+                               c.input, "-o", path("x.png")});
+        ASSERT_TRUE(tool.waitForFinished(60000));
+        const QString err = QString::fromUtf8(tool.readAllStandardError());
+        EXPECT_EQ(tool.exitCode(), 2) << err.toStdString();
+        EXPECT_EQ(err.count('\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains("cannot read") && err.contains(c.says)) << err.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(path("x.png")));
+}
+
+// An animation whose --every passes over the whole run keeps no frame: said so,
+// not as an encoder's failure, and nothing is written.
+TEST_F(Render, AnAnimationThatKeepsNoFrameSaysSo) {
+    const Result r = render({"--steps", "3", "--every", "10", path("desktop.png"), "-o", path("x.webp")});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("no frame was kept")) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("x.webp")));
+}
+
+// A new output gets its mode from the umask, never from the target of a link
+// that stood in its place; an existing regular file keeps its own mode.
+TEST_F(Render, AnOutputsModeComesFromTheUmaskOrTheFileItReplaces) {
+    struct Case {
+        const char* name;
+        const char* linkTo;  // a link planted at the output's name, or none
+        int existingMode;    // a regular file there first, or -1
+        int expectedMode;
+    };
+    const int umaskMode = [] {
+        const mode_t mask = umask(0);
+        umask(mask);
+        return int(0666 & ~mask);
+    }();
+    const Case cases[] = {
+        {"new.png", nullptr, -1, umaskMode},
+        {"devnull.png", "/dev/null", -1, umaskMode},
+        {"devnull.webp", "/dev/null", -1, umaskMode},
+        {"private.png", nullptr, 0600, 0600},
+        {"shared.png", nullptr, 0664, 0664},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = path(c.name);
+        if (c.linkTo) {
+            ASSERT_EQ(symlink(c.linkTo, out.toLocal8Bit().constData()), 0);
+        }
+        if (c.existingMode >= 0) {
+            QFile file(out);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.close();
+            ASSERT_EQ(chmod(out.toLocal8Bit().constData(), mode_t(c.existingMode)), 0);
+        }
+        const Result r = render({"--steps", "2", "-o", out});
+        ASSERT_EQ(r.status, 0) << r.err.toStdString();
+        struct stat info {};
+        ASSERT_EQ(lstat(out.toLocal8Bit().constData(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(int(info.st_mode & 07777), c.expectedMode);
+    }
+}
+
 // --speed takes the text as cindrel --speed and a stored speed take it: one
 // rule, the core's.
 TEST_F(Render, SpeedIsTakenAsTheSaverTakesAStoredSpeed) {
@@ -348,6 +486,27 @@ TEST_F(Render, AHugeArgumentIsShownInAnErrorLineCutTo60Characters) {
     }
 }
 
+// A PNG whose first IDAT block's compressed data is spoilt, its checksum made
+// right again.
+QByteArray withBadImageData(QByteArray png) {
+    const auto word = [&](qsizetype at) {
+        return std::uint32_t(std::uint8_t(png[at])) << 24 | std::uint32_t(std::uint8_t(png[at + 1])) << 16 |
+               std::uint32_t(std::uint8_t(png[at + 2])) << 8 | std::uint8_t(png[at + 3]);
+    };
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const qsizetype length = word(at);
+        if (png.mid(at + 4, 4) == "IDAT") {
+            for (qsizetype i = 2; i < std::min<qsizetype>(length, 40); ++i) png[at + 8 + i] = char(png[at + 8 + i] ^ 0x5a);
+            const uLong crc = crc32(crc32(0, nullptr, 0), reinterpret_cast<const Bytef*>(png.constData() + at + 4),
+                                    uInt(length + 4));
+            for (int k = 0; k < 4; ++k) png[at + 8 + length + k] = char(crc >> (24 - 8 * k));
+            break;
+        }
+        at += length + 12;
+    }
+    return png;
+}
+
 TEST_F(Render, APictureCutShortOrDamagedIsRefusedWithOneLine) {
     QFile good(path("desktop.png"));
     ASSERT_TRUE(good.open(QIODevice::ReadOnly));
@@ -366,6 +525,9 @@ TEST_F(Render, APictureCutShortOrDamagedIsRefusedWithOneLine) {
         {"no-end.png", png.left(png.size() - 12)},  // all the image data, no IEND
         {"damaged.png", damaged},
         {"cut.jpg", jpeg.left(jpeg.size() * 2 / 3)},
+        // Every block's checksum right, its compressed image data wrong: libpng
+        // itself fails, and says so on standard error unless kept from it.
+        {"bad-data.png", withBadImageData(png)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

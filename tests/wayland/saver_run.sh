@@ -80,6 +80,6 @@ status=0
 as_user WAYLAND_DISPLAY=wayland-none "$CINDREL" /s >"$work/out" 2>"$work/err" || status=$?
 ((status == 1)) || fail "without a compositor: status $status"
 [[ $(wc -l <"$work/err") == 1 && ! -s $work/out ]] || fail "without a compositor: $(cat "$work/out" "$work/err")"
-grep -q 'WAYLAND_DISPLAY=wayland-none' "$work/err" || fail "without a compositor: says $(cat "$work/err")"
+grep -q 'WAYLAND_DISPLAY="wayland-none"' "$work/err" || fail "without a compositor: says $(cat "$work/err")"
 screen_restored || fail "without a compositor, the output changed"
 pass "without a compositor: '$(cat "$work/err")', status 1"

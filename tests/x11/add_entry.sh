@@ -94,3 +94,40 @@ wait_for 200 live greynetic >/dev/null ||
     fail "selected: 1 runs $(pgrep -a -u "$test_user" | grep -v -e xscreensaver -e dbus | tail -n1), not greynetic"
 pass "selected: 1 still runs greynetic, the hack it named before"
 as_user xscreensaver-command -exit >/dev/null 2>&1 || true
+
+# A program outside PATH, in a folder whose name needs quoting: its entry is
+# one sh word, as the daemon's sh reads it; a path that the file cannot hold
+# safely (a newline would start another entry) and a read-only file are
+# refused with one line, and the file stays as it was.
+put_as_user "$file" 644 <"$work/own"
+odd="$test_home/it's my bin/cindrel"
+put_as_user "$odd" 755 <"$CINDREL" || fail "could not copy the program to $odd"
+status=0
+as_user "$odd" --add-to-xscreensaver >"$work/add.out" 2>"$work/add.err" || status=$?
+[[ $status == 0 ]] || fail "from a folder with a space and a quote: status $status: $(cat "$work/add.err")"
+entry=$(entries "$file" | tail -n1)
+expected="'$test_home/it'\"'\"'s my bin/cindrel' --root"
+[[ $entry == "$expected" ]] || fail "the entry is not quoted as one word: $entry"
+[[ $(as_user sh -c "${entry% --root} --version") == cindrel\ * ]] || fail "sh does not run the entry: $entry"
+pass "a path with a space and a quote is one sh word in the entry: $entry"
+
+cp "$file" "$work/quoted"
+while IFS='|' read -r what setup; do
+    put_as_user "$file" 644 <"$work/own"
+    cp "$file" "$work/before-case"
+    program=$test_home/bin/cindrel
+    case $setup in
+        newline) program=$test_home/two$'\n'lines/cindrel && put_as_user "$program" 755 <"$CINDREL" ;;
+        readonly) as_user chmod 444 "$file" ;;
+    esac
+    status=0
+    as_user "$program" --add-to-xscreensaver >"$work/add.out" 2>"$work/add.err" || status=$?
+    [[ $status == 1 && ! -s $work/add.out && $(wc -l <"$work/add.err") == 1 ]] ||
+        fail "$what: status $status: $(cat "$work/add.out" "$work/add.err")"
+    cmp -s "$file" "$work/before-case" || fail "$what: the file changed"
+    as_user chmod 644 "$file"
+    pass "$what: refused in one line ($(cat "$work/add.err")), the file as it was"
+done <<'CASES'
+a path with a newline|newline
+a read-only file|readonly
+CASES

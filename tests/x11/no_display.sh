@@ -4,8 +4,12 @@
 # aborting inside Qt.
 source "$(dirname "$0")/lib.sh" "$@"
 
+# Outside text in a line is cut to 60 characters, so a line stays a line.
+long=$(printf 'x%.0s' {1..5030})
+short_line() { (($(wc -L <"$1") <= 300)); }
+
 # display setting | what the line says
-cases=("unset|DISPLAY is not set" ":not-a-display|cannot open display")
+cases=("unset|DISPLAY is not set" ":not-a-display|cannot open display" ":$long|cannot open display")
 for case in "${cases[@]}"; do
     IFS='|' read -r display says <<<"$case"
     status=0
@@ -17,7 +21,8 @@ for case in "${cases[@]}"; do
     ((status != 0 && status < 124)) || fail "DISPLAY $display: status $status"
     [[ $(wc -l <"$work/err") == 1 && ! -s "$work/out" ]] || fail "DISPLAY $display: output $(cat "$work/out" "$work/err")"
     grep -q "$says" "$work/err" || fail "DISPLAY $display: says $(cat "$work/err")"
-    pass "DISPLAY $display: status $status, '$(cat "$work/err")'"
+    short_line "$work/err" || fail "DISPLAY ${display:0:20}...: a line of $(wc -L <"$work/err") characters"
+    pass "DISPLAY ${display:0:20}: status $status, '$(cat "$work/err")'"
 done
 
 # A switch that does nothing needs no display: it ends at once, quietly.
@@ -66,19 +71,26 @@ done
 # A Wayland session with no X server to cover: one line, status 1; a hack
 # without a display fails the same way.
 # environment | arguments | the line says
+# libwayland's own complaints (no runtime folder, a socket path too long for
+# a socket) come inside the program's line, never beside it.
 cases=(
     "WAYLAND_DISPLAY=wayland-0|/s|Wayland session"
     "XDG_SESSION_TYPE=wayland|/s|Wayland session"
     "XDG_SESSION_TYPE=x11|--root|DISPLAY is not set"
+    "WAYLAND_DISPLAY=$long|/s|Wayland session"
+    "WAYLAND_DISPLAY=/run/$long|/s|Wayland session"
+    "WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR=|/s|Wayland session"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r environment arguments says <<<"$case"
     status=0
-    # shellcheck disable=SC2086  # the arguments are words
-    env -u DISPLAY -u WAYLAND_DISPLAY "$environment" timeout 10 "$CINDREL" $arguments >"$work/out" 2>"$work/err" ||
-        status=$?
+    # shellcheck disable=SC2086  # the environment and the arguments are words
+    env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR $environment timeout 10 "$CINDREL" $arguments \
+        >"$work/out" 2>"$work/err" || status=$?
+    environment=${environment:0:60}
     ((status == 1)) || fail "$environment $arguments: status $status"
     [[ $(wc -l <"$work/err") == 1 && ! -s "$work/out" ]] || fail "$environment $arguments: $(cat "$work/out" "$work/err")"
     grep -q "$says" "$work/err" || fail "$environment $arguments: says $(cat "$work/err")"
+    short_line "$work/err" || fail "$environment $arguments: a line of $(wc -L <"$work/err") characters"
     pass "$environment $arguments: '$(cat "$work/err")'"
 done

@@ -89,10 +89,28 @@ TEST(PictureFile, WhatIsNotAWholePictureIsRefused) {
     write("notes.png", "not a picture at all\n");
     write("short.png", "\x89PNG");
     run("convert -size 40x30 xc:blue whole.png && head -c 60 whole.png >cut.png");
+    // Cut after its image data, before IEND: libpng alone would show it.
+    run("size=$(stat -c %s whole.png) && head -c $((size - 12)) whole.png >no-end.png");
     run("printf '\\377\\330\\377\\340 garbage, not a JPEG header' >broken.jpg");
+    // A JPEG cut short: libjpeg would fill the rest with grey and warn.
+    run("convert -size 400x300 plasma:fractal -quality 90 full.jpg && head -c $(( $(stat -c %s full.jpg) / 2 )) full.jpg >half.jpg");
     run("convert -size 8x8 xc:blue blue.gif");
-    for (const char* name : {"notes.png", "short.png", "cut.png", "broken.jpg", "blue.gif", "missing.png", "."})
+    run("mkfifo fifo.png 2>/dev/null || true");
+    for (const char* name : {"notes.png", "short.png", "cut.png", "no-end.png", "broken.jpg", "half.jpg", "blue.gif",
+                             "missing.png", ".", "fifo.png", "/dev/zero"})
         EXPECT_FALSE(readPictureFile(name, 40, 30)) << name;
+    EXPECT_TRUE(readPictureFile("whole.png", 40, 30));
+    EXPECT_TRUE(readPictureFile("full.jpg", 40, 30));
+}
+
+// A CMYK JPEG, as print workflows write them: ImageMagick stores it as YCCK
+// with Adobe's marker (inverted inks), which libjpeg turns into CMYK and the
+// decoder into RGB, in its colours.
+TEST(PictureFile, ACmykJpegIsShownInItsColours) {
+    run("convert -size 20x10 xc:'#c03020' -colorspace CMYK -quality 100 cmyk.jpg");
+    const auto picture = readPictureFile("cmyk.jpg", 20, 10);
+    ASSERT_TRUE(picture);
+    EXPECT_LE(channelOff(picture->at(10, 5), rgb(0xc0, 0x30, 0x20)), 12) << std::hex << picture->at(10, 5);
 }
 
 }  // namespace

@@ -51,7 +51,7 @@ pass "SIGTERM closes the settings and About dialogs; status 0, timeout put back"
 # sent once the one before has been taken, so the first is surely handled
 # first: signals sent together may be handled by two threads at once, in
 # either order.
-while read -r signals what <&3; do
+while read -r signals says what <&3; do
     start_saver
     kill -STOP "$xvfb_pid"
     previous=""
@@ -64,11 +64,17 @@ while read -r signals what <&3; do
     kill -CONT "$xvfb_pid"
     running "$xvfb_pid" || fail "the X server ended while it was stopped: $(tail -n 5 "$work/xvfb.log")"
     [[ $status == 143 ]] || fail "SIG${signals//,/ then SIG} with the X server stopped: status $status"
+    if [[ $says == - ]]; then
+        [[ ! -s $work/cindrel.log ]] || fail "SIG${signals//,/ then SIG}: said $(cat "$work/cindrel.log")"
+    else
+        { [[ $(wc -l <"$work/cindrel.log") == 1 ]] && grep "$says" "$work/cindrel.log" >/dev/null; } ||
+            fail "SIG${signals//,/ then SIG} with the X server stopped: said $(cat "$work/cindrel.log")"
+    fi
     expect_restored 600
     pass "$what; all given back"
 done 3<<'CASES'
-TERM      SIGTERM with the X server stopped ends the process within its grace period
-INT,TERM  a second signal ends the process at once (status 143 of SIGTERM)
+TERM      within  SIGTERM with the X server stopped ends the process within its grace period, with one line
+INT,TERM  -       a second signal ends the process at once (status 143 of SIGTERM), as asked: no line
 CASES
 
 # A settings file that blocks whoever opens it (a FIFO): SIGTERM ends the

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <vector>
 
 namespace cindrel {
@@ -87,20 +88,42 @@ std::vector<std::string> programEntries(std::string_view value) {
 
 // The program an entry runs: "- GL: \"Name\" cindrel --root" runs "cindrel";
 // the leading '-' switches it off, a "word:" names a visual, the quotes a name.
-std::string_view programOf(std::string_view entry) {
+// The first word of an sh command line, unquoted: bare characters, '...'
+// parts and backslash escapes, up to the first blank outside quotes.
+std::string firstWord(std::string_view command) {
+    std::string word;
+    for (std::size_t i = 0; i < command.size(); ++i) {
+        const char c = command[i];
+        if (c == ' ' || c == '\t') break;
+        if (c == '\'') {
+            const std::size_t close = command.find('\'', i + 1);
+            if (close == std::string_view::npos) return word + std::string(command.substr(i + 1));
+            word += command.substr(i + 1, close - i - 1);
+            i = close;
+        } else if (c == '\\' && i + 1 < command.size()) {
+            word += command[++i];
+        } else {
+            word += c;
+        }
+    }
+    return word;
+}
+
+std::string programOf(std::string_view entry) {
     entry = trimmed(entry);
     if (entry.starts_with('-')) entry = trimmed(entry.substr(1));
     const std::size_t word = entry.find_first_of(" \t");
     if (word != std::string_view::npos && word > 0 && entry[word - 1] == ':') entry = trimmed(entry.substr(word));
-    else if (entry.find(':') != std::string_view::npos && entry.find(':') < entry.find_first_of(" \t\""))
+    else if (!entry.starts_with('\'') && entry.find(':') != std::string_view::npos &&
+             entry.find(':') < entry.find_first_of(" \t\""))
         entry = trimmed(entry.substr(entry.find(':') + 1));
     if (entry.starts_with('"')) {
         const std::size_t close = entry.find('"', 1);
         entry = close == std::string_view::npos ? std::string_view() : trimmed(entry.substr(close + 1));
     }
-    entry = entry.substr(0, entry.find_first_of(" \t"));
-    const std::size_t slash = entry.rfind('/');
-    return slash == std::string_view::npos ? entry : entry.substr(slash + 1);
+    const std::string program = firstWord(entry);
+    const std::size_t slash = program.rfind('/');
+    return slash == std::string::npos ? program : program.substr(slash + 1);
 }
 
 std::string joinLines(const std::vector<std::string>& ls) {
@@ -160,6 +183,18 @@ std::optional<std::string> resourceValue(std::string_view text, std::string_view
     return value;
 }
 
+std::optional<std::string> shellWord(std::string_view text) {
+    bool bare = !text.empty();
+    for (const unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f || c == '\\') return std::nullopt;
+        if (!std::isalnum(c) && !std::strchr("/._-+,:=@%", c)) bare = false;
+    }
+    if (bare) return std::string(text);
+    std::string word = "'";
+    for (const char c : text) word += c == '\'' ? std::string("'\"'\"'") : std::string(1, c);
+    return word + "'";
+}
+
 bool resourceTrue(std::string_view value) {
     std::string v(trimmed(value));
     std::transform(v.begin(), v.end(), v.begin(), [](unsigned char c) { return char(std::tolower(c)); });
@@ -205,7 +240,7 @@ ProgramsEdit addProgram(std::optional<std::string_view> user, std::optional<std:
             }
     }
     if (block.empty()) return edit;
-    const std::string_view program = programOf(entry);
+    const std::string program = programOf(entry);
     for (const std::string& e : entries)
         if (programOf(e) == program) {
             edit.outcome = ProgramsEdit::Outcome::AlreadyListed;

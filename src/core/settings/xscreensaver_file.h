@@ -15,6 +15,13 @@ namespace cindrel {
 // when the text does not set it. The last setting wins, as in the daemon.
 std::optional<std::string> resourceValue(std::string_view text, std::string_view name);
 
+// `text` (a program's path) as one word of the sh command line a programs:
+// entry is: bare where it holds only characters sh takes as they are, else in
+// single quotes; nothing where it holds a character that cannot be written
+// into the file safely: a control character (a newline would start another
+// entry) or a backslash (the file's own escape).
+std::optional<std::string> shellWord(std::string_view text);
+
 // A resource's value read as xscreensaver reads a boolean: true, on, yes or 1
 // in any case; anything else is false.
 bool resourceTrue(std::string_view value);

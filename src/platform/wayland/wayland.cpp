@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/startup/quoted_argument.h"
 #include "wayland_connection.h"
 #include "wayland_platform.h"
 #include "wayland_portal.h"
@@ -50,7 +51,9 @@ int Compositor::endStatus(int status) const {
 std::string unavailableReason() {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     if (!name || !*name) return "WAYLAND_DISPLAY is not set";
-    return std::string("no Wayland compositor answers at WAYLAND_DISPLAY=") + name;
+    const std::string why = connectFailure();
+    return "no Wayland compositor answers at WAYLAND_DISPLAY=" + quotedArgument(name) +
+           (why.empty() ? std::string() : " (" + why + ")");
 }
 
 }  // namespace cindrel::wayland

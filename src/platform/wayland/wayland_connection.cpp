@@ -5,10 +5,13 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
+#include "core/startup/quoted_argument.h"
 #include "viewporter-client.h"
 #include "xdg-shell-client.h"
 #include "wlr-layer-shell-client.h"
@@ -93,11 +96,29 @@ void globalRemove(void*, wl_registry*, uint32_t) {}
 
 const wl_registry_listener registryListener = {global, globalRemove};
 
+std::string& lastLibraryLine() {
+    static std::string line;
+    return line;
+}
+
+void keepLibraryLine(const char* format, va_list arguments) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, arguments);
+    std::string line = text;
+    while (!line.empty() && (line.back() == '\n' || line.back() == ' ')) line.pop_back();
+    // Quoted and cut as any outside text in a line is.
+    const std::string quoted = quotedArgument(line);
+    lastLibraryLine() = "libwayland: " + quoted.substr(1, quoted.size() - 2);
+}
+
 }  // namespace
+
+std::string connectFailure() { return lastLibraryLine(); }
 
 std::unique_ptr<Connection> Connection::open() {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     if (!name || !*name) return nullptr;
+    wl_log_set_handler_client(keepLibraryLine);
     wl_display* display = wl_display_connect(nullptr);
     if (!display) return nullptr;
     std::unique_ptr<Connection> c(new Connection);
@@ -161,7 +182,7 @@ bool Connection::lost() const { return broken_ || wl_display_get_error(display_)
 
 std::string Connection::lostText() const {
     const char* name = std::getenv("WAYLAND_DISPLAY");
-    const std::string where = std::string("the Wayland compositor at WAYLAND_DISPLAY=") + (name ? name : "");
+    const std::string where = "the Wayland compositor at WAYLAND_DISPLAY=" + quotedArgument(name ? name : "");
     const int error = wl_display_get_error(display_);
     if (error != EPROTO) {
         // What the socket said, for whoever reads the log.

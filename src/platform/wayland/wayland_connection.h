@@ -40,6 +40,11 @@ struct Output {
     int deviceHeight() const { return transform % 2 ? modeWidth : modeHeight; }
 };
 
+// What libwayland last said of its own (a runtime folder it refuses, a socket
+// path too long), cut for a line: its log goes to the program, never straight
+// to standard error, so a failure is said in the program's one line.
+std::string connectFailure();
+
 class Connection {
 public:
     // Null when WAYLAND_DISPLAY is unset or no compositor answers there.

@@ -3,12 +3,13 @@
 //
 // Implements Platform from its parts: WaylandSystem (wayland_system.cpp), the
 // saver window (wayland_saver_window.cpp) under the session's lock
-// (SessionLock: no window while another saver shows), and settings, work area
+// (posix::SessionLock, named for WAYLAND_DISPLAY: no window while
+// another saver shows on the same compositor), and settings, work area
 // and forms as every run has them (posix/run_platform.h, as on X11).
 #include <string>
 
 #include "services/posix/run_platform.h"
-#include "wayland_lock.h"
+#include "services/posix/session_lock.h"
 #include "wayland_system.h"
 
 namespace cindrel::wayland {
@@ -26,7 +27,7 @@ public:
 private:
     Connection& connection_;
     WaylandSystem system_;
-    SessionLock lock_;
+    posix::SessionLock lock_;
     bool portal_;
 };
 

@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/startup/quoted_argument.h"
+
 namespace cindrel::x11 {
 
 X11Connection::X11Connection() {
@@ -27,7 +29,7 @@ bool displayOpen(const X11Connection& connection) {
         return false;
     }
     if (!connection.ok()) {
-        std::fprintf(stderr, "cindrel: cannot open display %s\n", name);
+        std::fprintf(stderr, "cindrel: cannot open display %s\n", quotedArgument(name).c_str());
         return false;
     }
     return true;
@@ -35,7 +37,7 @@ bool displayOpen(const X11Connection& connection) {
 
 std::string connectionLostText() {
     const char* name = std::getenv("DISPLAY");
-    return std::string("the X server of display ") + (name ? name : "") + " went away";
+    return "the X server of display " + quotedArgument(name ? name : "") + " went away";
 }
 
 }  // namespace cindrel::x11

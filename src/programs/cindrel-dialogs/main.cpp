@@ -32,6 +32,7 @@
 #include "server_loss_guard.h"
 #include "xlib_io_error.h"
 #include "core/startup/command_line.h"
+#include "core/startup/quoted_argument.h"
 #include "core/startup/startup.h"
 
 namespace {
@@ -90,7 +91,7 @@ int main(int argc, char** argv) {
     cindrel::qt::onXlibIoError(serverGone);
     std::optional<cindrel::qt::ServerLossGuard> guard;
     if (server) guard.emplace(xcb_get_file_descriptor(server->get()), "cindrel: cannot open display " +
-                                  std::string(std::getenv("DISPLAY")) + "\n");
+                                  cindrel::quotedArgument(std::getenv("DISPLAY")) + "\n");
     QApplication application(qtArgc, argv);
     if (guard) guard->opened("cindrel: " + cindrel::x11::connectionLostText() + "\n");
     cindrel::qt::openingDone();

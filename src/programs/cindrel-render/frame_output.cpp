@@ -1,18 +1,20 @@
 #include "frame_output.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
 
-#include <zlib.h>
-
+#include "services/posix/bounded_file.h"
 #include "services/posix/whole_file.h"
+#include "services/xscreensaver/picture_file.h"
 #include "webp_animation.h"
 
 namespace cindrel::render {
@@ -41,32 +43,32 @@ void checkWritable(const std::string& path) {
         throw RenderError("cannot write " + quotedArgument(path) + ": " + std::strerror(error));
 }
 
-// A PNG file's chunks, each whole and matching its checksum, up to its IEND.
-// Qt's PNG reader returns a picture from a file cut after its image data, or
-// with a damaged block, and says nothing.
-bool pngIsWhole(const QByteArray& bytes) {
-    const auto byte = [&](qsizetype i) { return std::uint32_t(static_cast<unsigned char>(bytes[i])); };
-    qsizetype at = 8;  // past the signature
-    while (at + 12 <= bytes.size()) {
-        const std::uint64_t length = byte(at) << 24 | byte(at + 1) << 16 | byte(at + 2) << 8 | byte(at + 3);
-        if (std::uint64_t(bytes.size() - at) < length + 12) return false;
-        const auto* chunk = reinterpret_cast<const Bytef*>(bytes.constData() + at + 4);  // type and data
-        const qsizetype end = at + 8 + qsizetype(length);
-        const std::uint32_t crc = byte(end) << 24 | byte(end + 1) << 16 | byte(end + 2) << 8 | byte(end + 3);
-        if (crc32(crc32(0, nullptr, 0), chunk, uInt(length + 4)) != crc) return false;
-        if (std::memcmp(bytes.constData() + at + 4, "IEND", 4) == 0) return true;
-        at += qsizetype(length) + 12;
-    }
-    return false;
-}
 
 // Qt's image readers tell of damage (a JPEG cut short, a bad PNG block) as
 // warnings and return what they could decode; while one reads, its warnings
 // are caught here instead of printed.
 class ReaderWarnings {
 public:
-    ReaderWarnings() : previous_(qInstallMessageHandler(&ReaderWarnings::catchMessage)) { first() = QString(); }
-    ~ReaderWarnings() { qInstallMessageHandler(previous_); }
+    // libpng's default error handler (Qt sets only a warning handler) writes
+    // its own line to standard error, beside the one line the tool says: the
+    // descriptor points at /dev/null while a picture is decoded.
+    ReaderWarnings()
+        : previous_(qInstallMessageHandler(&ReaderWarnings::catchMessage)), stderr_(::dup(STDERR_FILENO)) {
+        first() = QString();
+        if (const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC); null >= 0) {
+            ::dup2(null, STDERR_FILENO);
+            ::close(null);
+        }
+    }
+    ~ReaderWarnings() {
+        qInstallMessageHandler(previous_);
+        if (stderr_ >= 0) {
+            ::dup2(stderr_, STDERR_FILENO);
+            ::close(stderr_);
+        }
+    }
+    ReaderWarnings(const ReaderWarnings&) = delete;
+    ReaderWarnings& operator=(const ReaderWarnings&) = delete;
     // The first warning that says the picture is damaged; libpng's own warnings
     // are about harmless blocks (a colour profile) and do not count.
     static QString& first() {
@@ -80,6 +82,7 @@ private:
         if (first().isEmpty()) first() = message;
     }
     QtMessageHandler previous_;
+    int stderr_;
 };
 
 class LastFrame final : public FrameOutput {
@@ -135,10 +138,11 @@ Image readPicture(const std::string& path) {
     const auto cannot = [&](const QString& why) {
         return RenderError("cannot read " + quotedArgument(path) + ": " + why.toStdString());
     };
-    QFile file(QString::fromStdString(path));
-    if (!file.open(QIODevice::ReadOnly)) throw cannot(file.errorString());
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) throw cannot(file.errorString());
+    // A device, a FIFO or a file larger than any picture the renderer takes
+    // is refused before it is read.
+    const posix::BoundedRead read = posix::readBounded(path, kMaxFrameBytes);
+    if (!read.bytes) throw cannot(QString::fromStdString(read.why));
+    const QByteArray bytes = QByteArray::fromRawData(read.bytes->data(), qsizetype(read.bytes->size()));
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
@@ -147,7 +151,10 @@ Image readPicture(const std::string& path) {
     // Qt's own limit (256 MB) is below the renderer's: the size is checked here instead.
     reader.setAllocationLimit(int(kMaxFrameBytes >> 20));
     if (const QSize size = reader.size(); size.isValid()) checkPictureSize("the picture", size.width(), size.height());
-    if (reader.format() == "png" && !pngIsWhole(bytes)) throw cannot(QStringLiteral("the PNG file is cut short or damaged"));
+    // Qt's PNG reader returns a picture from a file cut after its image data,
+    // or with a damaged block, and says nothing.
+    if (reader.format() == "png" && !xscreensaver::pngIsWhole(*read.bytes))
+        throw cannot(QStringLiteral("the PNG file is cut short or damaged"));
     QImage picture;
     {
         const ReaderWarnings warnings;

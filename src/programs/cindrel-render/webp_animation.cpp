@@ -101,6 +101,9 @@ public:
     void finish() override {
         WebPData data;
         WebPDataInit(&data);
+        if (frames_ == 0)
+            throw RenderError("no frame was kept: the run has fewer steps than --every " +
+                              std::to_string(options_.every));
         if (WebPMuxAssemble(mux_, &data) != WEBP_MUX_OK) throw RenderError("cannot assemble the animation");
         try {
             writeFileWhole(options_.output, std::string_view(reinterpret_cast<const char*>(data.bytes), data.size));

@@ -3,12 +3,14 @@
 // toolkit (ini_reader.h), never written (the dialog's OK writes them).
 //
 // Implements:
-// - get: the file of settings_file.h read afresh at every call, the value as
-//   QSettings would read it, or the fallback when it is missing;
-// - a path that is not a regular file (FIFO, device, folder) is never opened:
-//   it reads as missing, with one line on stderr per path;
+// - get: the file of settings_file.h read once for the run (the first get),
+//   the value as QSettings would read it, or the fallback when it is missing;
+// - a path that is not a regular file (FIFO, device, folder) is never opened,
+//   and a file over 1 MiB is never read: either reads as missing, with one
+//   line on stderr per path;
 // - put: refused with its reason; a run has nothing to store.
-#include <set>
+#include <map>
+#include <optional>
 #include <string>
 
 #include "platform/platform.h"
@@ -23,7 +25,10 @@ public:
                    std::span<const SettingValue> values) override;
 
 private:
-    std::set<std::string> refused_;
+    // The file's text, or nothing where it is missing or refused, by path.
+    const std::optional<std::string>& text(const std::string& path);
+
+    std::map<std::string, std::optional<std::string>> texts_;
 };
 
 }  // namespace cindrel::posix

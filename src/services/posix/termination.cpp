@@ -23,7 +23,11 @@ int wakePipe[2] = {-1, -1};
 // because what the program borrowed from the X server is held per client
 // (the screen-saver suspension, the grabs, the blank cursor on its own
 // window), and the server gives it back when the connection closes.
-void onGraceOver(int) { _exit(forcedStatus); }
+void onGraceOver(int) {
+    static const char line[] = "cindrel: did not end within 2 seconds of the signal; ended at once\n";
+    [[maybe_unused]] const ssize_t n = write(STDERR_FILENO, line, sizeof line - 1);
+    _exit(forcedStatus);
+}
 
 void onSignal(int sig) {
     // A second signal means the user will not wait.

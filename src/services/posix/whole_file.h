@@ -10,7 +10,8 @@
 namespace cindrel::posix {
 
 // 0 when `path` now holds exactly `bytes`, else the errno of the step that failed.
-// A new file takes the old one's permissions, or 0666 less the umask.
+// A regular file there keeps its permissions; anything else (nothing, a link)
+// gives way to a new file of 0666 less the umask.
 int replaceWhole(const std::string& path, std::string_view bytes);
 
 // Whether a new file can be made in the folder of `path`: 0, or the errno.

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/posix/bounded_file.h"
 #include "services/posix/whole_file.h"
 #include "product.h"
 #include "core/settings/xscreensaver_file.h"
@@ -20,8 +21,9 @@ namespace fs = std::filesystem;
 
 // "cindrel --root" when the daemon finds this program by that name (on PATH,
 // or the package's link in its own folder); the full path otherwise, as for
-// a build that is not installed.
-std::string entryForThisProgram() {
+// a build that is not installed, as one sh word; nothing for a path that
+// cannot be written into the file safely.
+std::optional<std::string> entryForThisProgram() {
     std::error_code error;
     const fs::path self = fs::read_symlink("/proc/self/exe", error);
     if (error) return "cindrel --root";
@@ -34,7 +36,9 @@ std::string entryForThisProgram() {
         if (end > start && fs::equivalent(candidate, self, e)) return "cindrel --root";
         start = end + 1;
     }
-    return self.string() + " --root";
+    const std::optional<std::string> word = shellWord(self.string());
+    if (!word) return std::nullopt;
+    return *word + " --root";
 }
 
 int failed(const std::string& why) {
@@ -55,18 +59,26 @@ int addToXscreensaver() {
     const bool exists = fs::exists(path, error);
     if (exists && !fs::is_regular_file(path, error))
         return failed(path.string() + " is not a regular file; nothing written");
+    // Its folder may let it be replaced, but a file its owner made read-only
+    // is not for this program to rewrite.
+    if (exists && (fs::status(path, error).permissions() & fs::perms::owner_write) == fs::perms::none)
+        return failed(path.string() + " is read-only; nothing written");
+    const std::optional<std::string> entry = entryForThisProgram();
+    if (!entry)
+        return failed("this program's path holds a newline, another control character or a backslash, which "
+                      "~/.xscreensaver cannot hold safely; nothing written (install it, or move it)");
     std::optional<std::string> user;
     if (exists) {
-        user = readTextFile(path.string());
-        if (!user) return failed("cannot read " + path.string());
+        posix::BoundedRead read = posix::readBounded(path.string(), kFileLimit);
+        if (!read.bytes) return failed("cannot read " + path.string() + ": " + read.why + "; nothing written");
+        user = std::move(read.bytes);
     }
     const std::optional<std::string> defaultsPath = appDefaultsPath();
     const std::optional<std::string> defaults = defaultsPath ? readTextFile(*defaultsPath) : std::nullopt;
-    const std::string entry = entryForThisProgram();
     const std::string header = "# XScreenSaver Preferences File\n# Written by cindrel --add-to-xscreensaver from " +
                                defaultsPath.value_or("the app-defaults") + "; xscreensaver-settings writes it again.";
     const ProgramsEdit edit = addProgram(user ? std::optional<std::string_view>(*user) : std::nullopt,
-                                         defaults ? std::optional<std::string_view>(*defaults) : std::nullopt, entry,
+                                         defaults ? std::optional<std::string_view>(*defaults) : std::nullopt, *entry,
                                          header);
     switch (edit.outcome) {
         case ProgramsEdit::Outcome::NoList:
@@ -84,10 +96,10 @@ int addToXscreensaver() {
     if (exists)
         std::printf("cindrel: added \"%s\" to the end of the programs: list in %s, after its %zu hacks; selected: "
                     "still names the same hack\n",
-                    entry.c_str(), path.c_str(), edit.hacksBefore);
+                    entry->c_str(), path.c_str(), edit.hacksBefore);
     else
         std::printf("cindrel: created %s from %s, with \"%s\" after its %zu hacks\n", path.c_str(),
-                    defaultsPath->c_str(), entry.c_str(), edit.hacksBefore);
+                    defaultsPath->c_str(), entry->c_str(), edit.hacksBefore);
     std::printf("cindrel: pick Cindrel in xscreensaver-settings; the daemon reads the list again when the file changes\n");
     return 0;
 }

@@ -3,13 +3,15 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <system_error>
 #include <vector>
+
+#include "core/startup/quoted_argument.h"
+#include "services/posix/bounded_file.h"
 
 namespace cindrel::xscreensaver {
 
@@ -28,15 +30,10 @@ std::string homeFolder() {
 std::string userFilePath() { return homeFolder() + "/.xscreensaver"; }
 
 std::optional<std::string> readTextFile(const std::string& path) {
-    std::error_code error;
-    // A FIFO or a device would block or never end: only a regular file is read.
-    if (!fs::is_regular_file(path, error)) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) return std::nullopt;
-    return text.str();
+    posix::BoundedRead read = posix::readBounded(path, kFileLimit);
+    if (!read.bytes && !read.missing)
+        std::fprintf(stderr, "cindrel: %s is not read (%s)\n", quotedArgument(path).c_str(), read.why.c_str());
+    return std::move(read.bytes);
 }
 
 std::optional<std::string> appDefaultsPath() {

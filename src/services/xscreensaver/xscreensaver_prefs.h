@@ -5,6 +5,7 @@
 // - the picture a hack shows (saver/picture_choice.h decides; this reads the
 //   settings and the folder);
 // - --add-to-xscreensaver (add_to_xscreensaver.h).
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -18,7 +19,12 @@ std::string homeFolder();
 // ~/.xscreensaver
 std::string userFilePath();
 
-// The whole of a regular file, or nothing when it is missing or unreadable.
+// xscreensaver's files are a few KiB; one larger than this is never read, so
+// a huge or sparse one cannot stall a start.
+inline constexpr std::size_t kFileLimit = std::size_t(1) << 20;
+
+// The whole of a regular file of at most kFileLimit, or nothing when it is
+// missing or unreadable; a refused one is said in one line.
 std::optional<std::string> readTextFile(const std::string& path);
 
 // The daemon's app-defaults file (Debian's in /etc/X11/app-defaults), or nothing.
