@@ -5,7 +5,7 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 # display setting | what the line says
-cases=("unset|DISPLAY is not set" ":not-a-display|cannot open display")
+cases=("unset|^cindrel: no display: neither WAYLAND_DISPLAY nor DISPLAY is set" ":not-a-display|cannot open display")
 for case in "${cases[@]}"; do
     IFS='|' read -r display says <<<"$case"
     status=0
@@ -69,7 +69,7 @@ done
 cases=(
     "WAYLAND_DISPLAY=wayland-0|/s|Wayland session"
     "XDG_SESSION_TYPE=wayland|/s|Wayland session"
-    "XDG_SESSION_TYPE=x11|--root|DISPLAY is not set"
+    "XDG_SESSION_TYPE=x11|--root|neither WAYLAND_DISPLAY nor DISPLAY is set"
 )
 for case in "${cases[@]}"; do
     IFS='|' read -r environment arguments says <<<"$case"
