@@ -5,7 +5,8 @@
 # missing. It lists the package with apt's count, download and disk figures
 # before it asks; sudo asks for the password; a wrong one, three times,
 # installs nothing and says so in one clear line; the right one installs the
-# package. Whatever happens, what it installed is removed again.
+# package. Without a terminal it prints the line to run instead. Whatever
+# happens, what it installed is removed again.
 source "$(dirname "$0")/../x11/lib.sh" "$@"
 INSTALL_DEPS=$(realpath "$(dirname "$0")/../../scripts/install-deps")
 
@@ -34,6 +35,16 @@ as_root chpasswd <<<"$test_user:$password"
 echo "$test_user ALL=(ALL:ALL) ALL" | as_root tee "$sudoers" >/dev/null
 as_root chmod 440 "$sudoers"
 put_as_user "$test_home/install-deps" 755 <"$INSTALL_DEPS"
+
+# Without a terminal (a pipe, CI) nobody can type the password: the line to run instead.
+status=0
+# shellcheck disable=SC2016  # $1 is for the user's sh
+as_user sh -c 'cd && ./install-deps packages "$1" </dev/null' - "$package" >"$work/out" 2>"$work/err" || status=$?
+((status == 1)) || fail "without a terminal: status $status: $(cat "$work/out" "$work/err")"
+[[ ! -s $work/out && $(sed -n 1p "$work/err") == "cindrel: these Debian packages are missing, and sudo needs a password, which cannot be typed here (no terminal):" &&
+   $(sed -n 3p "$work/err") == "Install them with:  sudo apt-get install --install-recommends $package" ]] ||
+    fail "without a terminal it says: $(cat "$work/out" "$work/err")"
+pass "without a terminal: status 1, and the apt-get line to run"
 
 socket=$test_home/tmux.sock
 pane() { as_user tmux -S "$socket" capture-pane -p -J -S -200; }
