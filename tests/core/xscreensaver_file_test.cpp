@@ -222,5 +222,59 @@ TEST(AddProgram, AQuotedEntryIsKnownByItsProgram) {
               ProgramsEdit::Outcome::AlreadyListed);
 }
 
+// The file after --remove-from-xscreensaver, exactly: only the entry's line
+// (or its part of a line) goes, the list still ends where it did, and
+// selected: names the hack it named before.
+TEST(RemoveProgram, TheEntryGoesAndSelectedKeepsNamingTheSameHack) {
+    using Outcome = ProgramsRemoval::Outcome;
+    const struct {
+        const char* name;
+        std::string before, after;
+        std::optional<long> selectedAfter;
+    } cases[] = {
+        {"in the middle, before the selected hack",
+         "selected: 2\nprograms:\t\\\n\t\tmaze --root\t\\n\\\n\t\tcindrel --root\t\\n\\\n\t\thelix --root\t\\n\n"
+         "textMode: url\n",
+         "selected: 1\nprograms:\t\\\n\t\tmaze --root\t\\n\\\n\t\thelix --root\t\\n\ntextMode: url\n", 1},
+        {"switched off, last, after the selected hack",
+         "mode: one\nselected:\t0\nprograms:\t\\\n\t\tmaze --root\t\\n\\\n-\t\t/opt/cindrel/cindrel --root --speed 4\t\\n\n",
+         "mode: one\nselected:\t0\nprograms:\t\\\n\t\tmaze --root\t\\n\n", 0},
+        {"the selected hack itself",
+         "programs:\t\\\n\t\tmaze --root\t\\n\\\n- GL:\tcindrel --root\t\\n\\\n\n\nselected: 1\n",
+         "programs:\t\\\n\t\tmaze --root\t\\n\\\n\n\nselected: -1\n", -1},
+        {"last, without a closing \\n: the line before ends the list",
+         "programs:\t\\\n\t\tmaze --root\t\\n\\\n\t\tcindrel --root\nselected: 0\n",
+         "programs:\t\\\n\t\tmaze --root\t\\n\nselected: 0\n", 0},
+        {"on the name's line, and twice",
+         "programs: cindrel --root \\n\\\n maze --root \\n\\\n \"Cindrel\" cindrel --root \\n maze -fast \\n\nselected: 3\n",
+         "programs:\\\n maze --root \\n\\\n maze -fast \\n\nselected: 1\n", 1},
+        {"no selected:", "programs: maze --root \\n\\\n cindrel --root \\n\n", "programs: maze --root \\n\n", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramsRemoval removal = removeProgram(c.before, "cindrel");
+        ASSERT_EQ(removal.outcome, Outcome::Removed);
+        EXPECT_EQ(removal.text, c.after);
+        EXPECT_EQ(removal.selectedAfter, c.selectedAfter);
+        EXPECT_EQ(entries(removal.text).size() + removal.removed.size(), entries(c.before).size());
+        for (const std::string& entry : removal.removed) EXPECT_NE(entry.find("cindrel --root"), std::string::npos);
+        // Removed once: nothing is left to remove.
+        EXPECT_EQ(removeProgram(removal.text, "cindrel").outcome, Outcome::NotListed);
+    }
+    // Nothing that runs cindrel, or no list at all: the text stays as it was.
+    for (const char* user : {"selected: 1\nprograms: maze --root \\n\\\n cindrelish --root \\n\n", "mode: one\n", ""}) {
+        SCOPED_TRACE(user);
+        const ProgramsRemoval removal = removeProgram(user, "cindrel");
+        EXPECT_EQ(removal.outcome, Outcome::NotListed);
+        EXPECT_EQ(removal.text, user);
+        EXPECT_TRUE(removal.removed.empty());
+    }
+    // What --add-to-xscreensaver added, it takes out again to the byte.
+    const std::string own = "selected: 1\nprograms:\t\\\n\t\tmaze --root\t\\n\\\n\t\thelix --root\t\\n\n\ntextMode: url\n";
+    const ProgramsEdit added = addProgram(own, kAppDefaults, kEntry, kHeader);
+    ASSERT_EQ(added.outcome, ProgramsEdit::Outcome::Added);
+    EXPECT_EQ(removeProgram(added.text, "cindrel").text, own);
+}
+
 }  // namespace
 }  // namespace cindrel

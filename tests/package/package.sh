@@ -74,7 +74,7 @@ file -L "$dialogs" | grep ', stripped' >/dev/null || fail "not stripped: $(file 
 ! objdump -p "$program" | grep 'NEEDED.*Qt' >/dev/null || fail "the program links Qt: $(objdump -p "$program" | grep NEEDED)"
 objdump -p "$dialogs" | grep 'NEEDED.*libQt6Widgets' >/dev/null || fail "the dialogs program does not link Qt Widgets"
 # Taken out of the package, the program finds its dialogs: /c without a display says so from there.
-[[ $(env -u DISPLAY -u QT_QPA_PLATFORM "$program" /c 2>&1) == "cindrel: no display: DISPLAY is not set"* ]] ||
+[[ $(env -u DISPLAY -u QT_QPA_PLATFORM "$program" /c 2>&1) == "cindrel: no display: "* ]] ||
     fail "/c from the extracted program: $(env -u DISPLAY "$program" /c 2>&1)"
 pass "the extracted programs are stripped; cindrel says 'cindrel $VERSION', also through the link, links no Qt, and finds cindrel-dialogs"
 

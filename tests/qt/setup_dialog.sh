@@ -4,7 +4,7 @@
 # centred at the size of its table, Tab order and typing, Enter for OK, a
 # letter on OK, Space on OK and on Cancel, Esc for Cancel, the About access
 # key, and the two information dialogs that Esc leaves open. The INI files are
-# checked afterwards.
+# checked afterwards. Without XDG_RUNTIME_DIR the dialog says nothing of it.
 source "$(dirname "$0")/../x11/lib.sh" "$@"
 
 start_xvfb
@@ -92,3 +92,17 @@ wait_exit 5
 [[ -z $(ini vbCheck)$(ini Cindrel) ]] || fail "Esc stored: $(ini vbCheck) $(ini Cindrel)"
 [[ $("$PROBE" cursor || true) == "cursor visible" ]] || fail "afterwards: $("$PROBE" cursor)"
 pass "Alt+A opens About, TechTalk opens Technical Information, Esc leaves both open and cancels the setup"
+
+# Started where the session has no XDG_RUNTIME_DIR (su, ssh): the dialog as
+# ever, and nothing of Qt's on standard error about the missing folder.
+fresh_store
+env -u XDG_RUNTIME_DIR "$CINDREL" /c >"$work/cindrel.log" 2>&1 &
+cindrel_pid=$!
+started+=("$cindrel_pid")
+expect_window "Cindrel Setup"
+wait_for 200 has_focus "Cindrel Setup" || fail "without XDG_RUNTIME_DIR: the dialog has no focus"
+xdotool key Escape
+wait_exit 5
+[[ $status == 0 ]] || fail "without XDG_RUNTIME_DIR: status $status"
+[[ ! -s $work/cindrel.log ]] || fail "without XDG_RUNTIME_DIR it says: $(cat "$work/cindrel.log")"
+pass "without XDG_RUNTIME_DIR, /c shows the dialog and says nothing"

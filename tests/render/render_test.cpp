@@ -331,6 +331,10 @@ TEST_F(Render, BadInputOutputOrOptionsGiveStatus2AndOneClearLine) {
         {{"--steps", "0", in, "-o", path("x.png")}, "--steps wants"},
         {{"--steps", "12abc", in, "-o", path("x.png")}, "--steps wants"},
         {{"--seconds", "0.001", in, "-o", path("x.png")}, "--seconds wants"},
+        {{"--speed", "fast", in, "-o", path("x.png")}, "--speed wants a number"},
+        {{"--speed", " 7", in, "-o", path("x.png")}, "--speed wants a number"},
+        {{"--speed=", in, "-o", path("x.png")}, "--speed wants a number"},
+        {{"-speed", "3", in, "-o", path("x.png")}, "unknown option \"-speed\""},
         {{"--every", "0", in, "-o", path("x.png")}, "--every wants"},
         {{"--scale", "0", in, "-o", path("x.png")}, "--scale wants"},
         {{"--scale", "nan", in, "-o", path("x.png")}, "--scale wants"},
@@ -447,11 +451,11 @@ TEST_F(Render, AnOutputsModeComesFromTheUmaskOrTheFileItReplaces) {
     }
 }
 
-// --speed takes the text as cindrel --speed and a stored speed take it: one
-// rule, the core's.
+// --speed takes a number as cindrel --speed takes it, and as the saver takes
+// a stored speed: one rule, the core's.
 TEST_F(Render, SpeedIsTakenAsTheSaverTakesAStoredSpeed) {
     const Image last = memoryFrames(desktop_, 4, 90, {1, 1, 1}).back();
-    for (const char* text : {"0", "-3", "12", "10", "3.5", "fast", " 7"}) {
+    for (const char* text : {"0", "-3", "12", "10", "3.5", "1e1", "7"}) {
         SCOPED_TRACE(text);
         const Result r = render({"--seed", "4", "--steps", "90", "--sensy", "--crazy", "--speed", text, path("desktop.png"),
                                  "-o", path("speed.png")});

@@ -22,7 +22,7 @@ test_home=""
 user_scripts() {
     local here script
     here=$(dirname "${BASH_SOURCE[0]}")
-    for script in "$here"/../{x11,wayland}/*.sh "$here"/../../bench/{x11,wayland}/*; do
+    for script in "$here"/../{x11,wayland,scripts}/*.sh "$here"/../../bench/{x11,wayland}/*; do
         [[ -f $script ]] && grep -Eq '^(make_user|start_sway)( |$)' "$script" && basename "$script"
     done
     return 0

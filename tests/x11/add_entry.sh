@@ -95,10 +95,64 @@ wait_for 200 live greynetic >/dev/null ||
 pass "selected: 1 still runs greynetic, the hack it named before"
 as_user xscreensaver-command -exit >/dev/null 2>&1 || true
 
+# --remove-from-xscreensaver, on the file as it is now (the entry last, after
+# three hacks, selected: 1) and on others.
+remove() {
+    status=0
+    as_user env "$on_path" cindrel --remove-from-xscreensaver >"$work/remove.out" 2>"$work/remove.err" || status=$?
+}
+list() { if [[ -f $file ]]; then entries "$file" | tr '\n' ','; fi; }
+selected() { if [[ -f $file ]]; then awk '/^selected:/ { print $2 }' "$file"; fi; }
+# file_with SELECTED ENTRY...: a file of the user's, one entry a line.
+file_with() {
+    local selected=$1 entry
+    shift
+    printf 'mode:\t\tone\nselected:\t%s\nprograms:\t\\\n' "$selected"
+    for entry in "$@"; do printf '\t\t%s\t\\n\\\n' "$entry"; done
+    printf '\ntextMode:\tdate\n'
+}
+# case | the file before (as now, none, or file_with's arguments) | its mode |
+# status | what it says | the list after | selected: after
+cases=(
+    "present|as now|-|0|^cindrel: removed \"cindrel --root\" from the programs: list in $file\$|maze --root,greynetic --root,attraction --root,|1"
+    "switched off|2;maze --root;- /opt/bin/cindrel --root --speed 4;helix --root|644|0|^cindrel: selected: is now 1, which names the hack it named before\$|maze --root,helix --root,|1"
+    "missing|1;maze --root;helix --root|644|0|has no cindrel entry; nothing changed\$|maze --root,helix --root,|1"
+    "no file|none|-|0|^cindrel: there is no $file, so nothing to remove\$||"
+    "read-only|1;maze --root;-  cindrel --root;helix --root|444|1|^cindrel: $file is read-only; nothing changed|maze --root,-  cindrel --root,helix --root,|1"
+)
+for case in "${cases[@]}"; do
+    IFS='|' read -r name before mode expected says want_list want_selected <<<"$case"
+    case $before in
+        "as now") ;;
+        none) as_user rm -f "$file" ;;
+        *) IFS=';' read -r -a words <<<"$before"
+           as_user rm -f "$file"
+           file_with "${words[@]}" | put_as_user "$file" "$mode" ;;
+    esac
+    rm -f "$work/before-remove"
+    if [[ -f $file ]]; then cp "$file" "$work/before-remove"; fi
+    remove
+    what="$name: status $status, $(cat "$work/remove.out" "$work/remove.err")"
+    [[ $status == "$expected" ]] || fail "$what (expected $expected)"
+    grep -Eq -e "$says" "$work/remove.out" "$work/remove.err" || fail "$what (expected /$says/)"
+    (($(cat "$work/remove.out" "$work/remove.err" | wc -l) <= 2)) || fail "$what (more than two lines)"
+    [[ $(list) == "$want_list" ]] || fail "$name: the list is now $(list), expected $want_list"
+    [[ $(selected) == "$want_selected" ]] || fail "$name: selected: $(selected), expected $want_selected"
+    if [[ $expected != 0 || $says == *"nothing changed"* ]]; then
+        cmp -s "$file" "$work/before-remove" || fail "$name: the file changed"
+    fi
+    [[ $before != none || ! -e $file ]] || fail "$name: a file was made"
+    grep -q '^textMode:' "$file" 2>/dev/null || [[ $before == none ]] || fail "$name: the rest of the file is gone"
+    scratch=("$test_home"/..xscreensaver.new-*)
+    [[ -e ${scratch[0]} ]] && fail "$name: a scratch file was left: ${scratch[*]}"
+    pass "--remove-from-xscreensaver, $name: status $status, list ${want_list:-none}, selected: ${want_selected:-none}"
+done
+
 # A program outside PATH, in a folder whose name needs quoting: its entry is
 # one sh word, as the daemon's sh reads it; a path that the file cannot hold
 # safely (a newline would start another entry) and a read-only file are
 # refused with one line, and the file stays as it was.
+as_user rm -f "$file"
 put_as_user "$file" 644 <"$work/own"
 odd="$test_home/it's my bin/cindrel"
 put_as_user "$odd" 755 <"$CINDREL" || fail "could not copy the program to $odd"
@@ -113,6 +167,7 @@ pass "a path with a space and a quote is one sh word in the entry: $entry"
 
 cp "$file" "$work/quoted"
 while IFS='|' read -r what setup; do
+    as_user rm -f "$file"
     put_as_user "$file" 644 <"$work/own"
     cp "$file" "$work/before-case"
     program=$test_home/bin/cindrel

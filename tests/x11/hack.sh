@@ -129,6 +129,8 @@ for case in "${cases[@]}"; do
     wait_exit 3
     [[ $status == 0 ]] || fail "$how: SIG$signal: status $status"
     [[ $(host_info) == "exists mapped" ]] || fail "$how: after SIG$signal the window is $(host_info)"
+    # The daemon's window keeps the last frame: the daemon takes it down.
+    changed_since "$work/host.rgb" || fail "$how: after SIG$signal the window was cleared"
     xprop -id "$window" _SCREENSAVER_SCREENSHOT | grep 'pixmap id' >/dev/null || fail "$how: the screenshot property is gone"
     expect_daemons_state "after SIG$signal"
     pass "$how: SIG$signal ends it with status 0, the window left mapped with its picture"
@@ -324,3 +326,8 @@ kill -s TERM "$cindrel_pid"
 wait_exit 3
 [[ $status == 0 ]] || fail "--root, SIGTERM: status $status"
 pass "--root draws the desktop with the ball on the root window ($kept pixels differ); SIGTERM ends it"
+# Run by hand, nobody else repaints the root: the hack leaves it as it was.
+root_as_before() { shot "$work/after.rgb" && cmp -s "$work/after.rgb" "$work/before.rgb"; }
+wait_for 100 root_as_before ||
+    fail "after --root the root is not the desktop again: $(differing "$work/before.rgb" "$work/after.rgb") pixels differ"
+pass "after --root ends, the root shows the desktop as before it, pixel for pixel"

@@ -9,7 +9,8 @@ long=$(printf 'x%.0s' {1..5030})
 short_line() { (($(wc -L <"$1") <= 300)); }
 
 # display setting | what the line says
-cases=("unset|DISPLAY is not set" ":not-a-display|cannot open display" ":$long|cannot open display")
+cases=("unset|^cindrel: no display: neither WAYLAND_DISPLAY nor DISPLAY is set" ":not-a-display|cannot open display"
+       ":$long|cannot open display")
 for case in "${cases[@]}"; do
     IFS='|' read -r display says <<<"$case"
     status=0
@@ -76,7 +77,7 @@ done
 cases=(
     "WAYLAND_DISPLAY=wayland-0|/s|Wayland session"
     "XDG_SESSION_TYPE=wayland|/s|Wayland session"
-    "XDG_SESSION_TYPE=x11|--root|DISPLAY is not set"
+    "XDG_SESSION_TYPE=x11|--root|neither WAYLAND_DISPLAY nor DISPLAY is set"
     "WAYLAND_DISPLAY=$long|/s|Wayland session"
     "WAYLAND_DISPLAY=/run/$long|/s|Wayland session"
     "WAYLAND_DISPLAY=wayland-0 XDG_RUNTIME_DIR=|/s|Wayland session"

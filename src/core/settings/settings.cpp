@@ -1,5 +1,8 @@
 #include "core/settings/settings.h"
 
+#include <charconv>
+#include <cmath>
+
 #include "platform/platform.h"
 #include "core/settings/conversions.h"
 
@@ -32,5 +35,13 @@ SaverSettings applyOverrides(SaverSettings s, const SaverOverrides& o) {
 std::int16_t textToInt16(std::string_view text) { return nearest16(leadingNumber(text)); }
 
 std::int16_t speedFromText(std::string_view text) { return clampSpeed(textToInt16(text)); }
+
+std::optional<std::int16_t> speedOption(std::string_view text) {
+    double value = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || error != std::errc() || end != text.data() + text.size() || !std::isfinite(value))
+        return std::nullopt;
+    return speedFromText(text);
+}
 
 }  // namespace cindrel

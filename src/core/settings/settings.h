@@ -55,4 +55,9 @@ std::int16_t textToInt16(std::string_view text);
 // its 16-bit integer, clamped. The one rule for every way a speed comes in.
 std::int16_t speedFromText(std::string_view text);
 
+// A speed given as an option (cindrel --speed, cindrel-render --speed): the
+// whole text must be a number, then it is taken as a stored speed is;
+// nothing for "fast", "5x" or "".
+std::optional<std::int16_t> speedOption(std::string_view text);
+
 }  // namespace cindrel

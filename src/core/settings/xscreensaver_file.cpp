@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -174,6 +175,47 @@ std::vector<std::string> userLinesFrom(std::string_view appDefaults) {
     return out;
 }
 
+// One physical line of a programs: value, cut into what is kept as it is
+// (the "programs:" name, the continuation backslash) and the entries between.
+struct ListLine {
+    std::string prefix;                 // "programs:" and what precedes it, on the first line
+    std::vector<std::string> segments;  // the text between the two-character "\n" separators
+    bool more = false;                  // ends in the continuation backslash
+};
+
+ListLine cutListLine(std::string_view line, bool first) {
+    ListLine out;
+    if (first) {
+        const std::size_t colon = line.find(':');
+        out.prefix = std::string(line.substr(0, colon + 1));
+        line.remove_prefix(colon + 1);
+    }
+    if (continues(line)) {
+        out.more = true;
+        line.remove_suffix(1);
+    }
+    while (true) {
+        const std::size_t end = line.find("\\n");
+        out.segments.emplace_back(line.substr(0, end));
+        if (end == std::string_view::npos) break;
+        line.remove_prefix(end + 2);
+    }
+    return out;
+}
+
+std::string joinListLine(const ListLine& l) {
+    std::string text = l.prefix;
+    for (std::size_t i = 0; i < l.segments.size(); ++i) text += (i ? "\\n" : "") + l.segments[i];
+    return l.more ? text + "\\" : text;
+}
+
+// The line of a selected: resource with its number replaced.
+std::string withNumber(std::string_view line, long number) {
+    std::size_t start = line.find(':') + 1;
+    while (start < line.size() && blank(line[start])) ++start;
+    return std::string(line.substr(0, start)) + std::to_string(number);
+}
+
 }  // namespace
 
 std::optional<std::string> resourceValue(std::string_view text, std::string_view name) {
@@ -258,6 +300,68 @@ ProgramsEdit addProgram(std::optional<std::string_view> user, std::optional<std:
     edit.outcome = ProgramsEdit::Outcome::Added;
     edit.hacksBefore = entries.size();
     return edit;
+}
+
+ProgramsRemoval removeProgram(std::string_view user, std::string_view program) {
+    ProgramsRemoval removal;
+    removal.text = std::string(user);
+    const std::vector<std::string_view> ls = lines(user);
+    const std::vector<Resource> rs = resources(ls);
+    const auto list = std::find_if(rs.rbegin(), rs.rend(), [](const Resource& r) { return r.name == "programs"; });
+    const auto selected = std::find_if(rs.rbegin(), rs.rend(), [](const Resource& r) { return r.name == "selected"; });
+    if (selected != rs.rend()) {
+        char* end = nullptr;
+        const long n = std::strtol(selected->value.c_str(), &end, 10);
+        if (!selected->value.empty() && *end == '\0') removal.selectedBefore = n;
+    }
+    if (list == rs.rend()) return removal;
+
+    std::vector<std::string> out(ls.begin(), ls.begin() + std::ptrdiff_t(list->first));
+    std::vector<std::size_t> removedAt;  // the removed entries' indices in the list
+    std::size_t index = 0;
+    for (std::size_t i = list->first; i <= list->last; ++i) {
+        ListLine line = cutListLine(ls[i], i == list->first);
+        bool changed = false, kept = false;
+        for (std::size_t s = 0; s < line.segments.size();) {
+            const std::string_view entry = trimmed(line.segments[s]);
+            if (entry.empty()) { ++s; continue; }
+            if (programOf(entry) != program) { kept = true; ++s; ++index; continue; }
+            removal.removed.emplace_back(entry);
+            removedAt.push_back(index++);
+            changed = true;
+            // The entry goes with one of the separators around it.
+            if (line.segments.size() > 1) line.segments.erase(line.segments.begin() + std::ptrdiff_t(s));
+            else line.segments[s].clear();
+        }
+        if (!changed) out.emplace_back(ls[i]);
+        else if (kept || i == list->first) out.push_back(joinListLine(line));
+    }
+    if (removedAt.empty()) return removal;
+    // The list ended on a line of its own: the line now last ends it, or it
+    // would run on into the resource after it.
+    if (!continues(ls[list->last]) && continues(out.back())) {
+        out.back().pop_back();
+        while (!out.back().empty() && blank(out.back().back())) out.back().pop_back();
+    }
+    out.insert(out.end(), ls.begin() + std::ptrdiff_t(list->last) + 1, ls.end());
+
+    if (removal.selectedBefore) {
+        long n = *removal.selectedBefore;
+        for (auto at = removedAt.rbegin(); at != removedAt.rend(); ++at) {
+            if (long(*at) == n) n = -1;
+            else if (n >= 0 && long(*at) < n) --n;
+        }
+        removal.selectedAfter = n;
+        if (n != *removal.selectedBefore) {
+            // The lines of the list before selected: moved when lines were dropped.
+            const std::size_t dropped = ls.size() - out.size();
+            const std::size_t at = selected->first > list->last ? selected->first - dropped : selected->first;
+            out[at] = withNumber(out[at], n);
+        }
+    }
+    removal.text = joinLines(out);
+    removal.outcome = ProgramsRemoval::Outcome::Removed;
+    return removal;
 }
 
 }  // namespace cindrel

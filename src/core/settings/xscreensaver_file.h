@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace cindrel {
 
@@ -48,5 +49,25 @@ struct ProgramsEdit {
 // app-defaults' list, with the entry after it.
 ProgramsEdit addProgram(std::optional<std::string_view> user, std::optional<std::string_view> appDefaults,
                         std::string_view entry, std::string_view header);
+
+// What --remove-from-xscreensaver did to the text of ~/.xscreensaver.
+struct ProgramsRemoval {
+    enum class Outcome {
+        Removed,    // every entry running `program` is gone from the list
+        NotListed,  // no entry runs it (or there is no list): unchanged
+    };
+    Outcome outcome = Outcome::NotListed;
+    std::string text;                  // the whole new text (the old one unless Removed)
+    std::vector<std::string> removed;  // the entries taken out, as they were written
+    // selected: before and after; both empty when the text sets none. It
+    // becomes -1 (no hack) when the removed entry was the one selected.
+    std::optional<long> selectedBefore, selectedAfter;
+};
+
+// Takes every entry that runs `program` ("cindrel", whatever its path and
+// options, switched off with a leading '-' or not) out of the programs: list
+// of the user's file, and moves selected: down by the entries removed before
+// it, so that it names the same hack. The rest of the text stays as it was.
+ProgramsRemoval removeProgram(std::string_view user, std::string_view program);
 
 }  // namespace cindrel

@@ -12,8 +12,12 @@ namespace cindrel {
 namespace {
 
 // Every option once: the parser and the usage text both read this table.
-// Each is accepted with one dash or two, as xscreensaver's own hacks accept them.
-enum class Option { Help, Version, AddToXscreensaver, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy };
+// Each is accepted with one dash or two, as xscreensaver's own hacks accept
+// them (its app-defaults and the lines users copy say "-root"); any other word
+// after one dash is refused as one after two is.
+enum class Option {
+    Help, Version, AddToXscreensaver, RemoveFromXscreensaver, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy
+};
 
 struct OptionEntry {
     Option option;
@@ -32,6 +36,8 @@ constexpr OptionEntry kOptions[] = {
     {Option::NoCrazy, "no-crazy", "", "CrazyBall passes off"},
     {Option::AddToXscreensaver, "add-to-xscreensaver", "",
      "add this hack to the programs: list in ~/.xscreensaver"},
+    {Option::RemoveFromXscreensaver, "remove-from-xscreensaver", "",
+     "take it out of that list again (a switched-off entry too)"},
     {Option::Help, "help", "", "print this text and exit"},
     {Option::Version, "version", "", "print the version and exit"},
 };
@@ -90,9 +96,11 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
                            std::optional<std::string_view> xscreensaverWindow) {
     if (xscreensaverWindow && xscreensaverWindow->empty()) xscreensaverWindow.reset();
     Invocation result;
-    // A Windows switch, or anything else that is not an option of ours, keeps
-    // the Windows rules: only its first two characters count.
-    if (!arguments.empty() && !lookUp(arguments.front()).entry && !arguments.front().starts_with("--")) {
+    // A Windows switch keeps the Windows rules: only its first two characters
+    // count, so "-s", a dash for the slash, is a switch that does nothing. A
+    // longer word after a dash is an option, ours or refused.
+    const auto windowsSwitch = [](const std::string& a) { return !a.starts_with('-') || a.size() <= 2; };
+    if (!arguments.empty() && !lookUp(arguments.front()).entry && windowsSwitch(arguments.front())) {
         result.action = Invocation::Action::Switch;
         result.switchText = joined(arguments);
         return result;
@@ -123,12 +131,17 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
             case Option::Help: result.action = Invocation::Action::Help; return result;
             case Option::Version: result.action = Invocation::Action::Version; return result;
             case Option::AddToXscreensaver:
-                if (arguments.size() != 1) return failure("--add-to-xscreensaver takes no other argument");
-                result.action = Invocation::Action::AddToXscreensaver;
+            case Option::RemoveFromXscreensaver:
+                if (arguments.size() != 1) return failure("--" + std::string(entry.name) + " takes no other argument");
+                result.action = entry.option == Option::AddToXscreensaver ? Invocation::Action::AddToXscreensaver
+                                                                          : Invocation::Action::RemoveFromXscreensaver;
                 return result;
             case Option::Root: hack = true; break;
             case Option::WindowId: hack = true; windowText = value; break;
-            case Option::Speed: result.overrides.speed = speedFromText(value); break;
+            case Option::Speed:
+                result.overrides.speed = speedOption(value);
+                if (!result.overrides.speed) return failure("--speed wants a number, not " + quotedArgument(value));
+                break;
             case Option::Sensy: result.overrides.sensy = true; break;
             case Option::NoSensy: result.overrides.sensy = false; break;
             case Option::Crazy: result.overrides.crazy = true; break;
@@ -165,7 +178,8 @@ std::string usageText() {
     text += "Usage: cindrel /s | /c | /a | /p\n";
     text += "       cindrel --root | --window-id ID [--speed N] [--[no-]sensy]\n";
     text += "               [--[no-]crazy]\n";
-    text += "       cindrel --add-to-xscreensaver | --help | --version\n\n";
+    text += "       cindrel --add-to-xscreensaver | --remove-from-xscreensaver\n";
+    text += "       cindrel --help | --version\n\n";
     text += std::string(kProductName) + " " + std::string(kProductVersion) +
             ", a screen saver: a burning ball smears a picture of the desktop.\n\n";
     text += "Switches (only the first two characters count, in either case):\n";
@@ -173,12 +187,15 @@ std::string usageText() {
     text += "  /c    open the settings dialog\n";
     text += "  /a    say that there is no password facility\n";
     text += "  /p    nothing (there is no preview)\n\n";
-    text += "Options (a hack also runs when XSCREENSAVER_WINDOW is set):\n";
+    text += "Options (one dash or two; a hack also runs when XSCREENSAVER_WINDOW is set):\n";
+    // One column for every description; a name too long for it has its own line.
+    constexpr std::size_t kColumn = 22;
     for (const OptionEntry& entry : kOptions) {
         std::string spelled = "  --" + std::string(entry.name);
         if (!entry.value.empty()) spelled += " " + std::string(entry.value);
         if (entry.option == Option::Help) spelled += ", -h";
-        spelled.resize(spelled.size() < 22 ? 22 : spelled.size() + 1, ' ');
+        if (spelled.size() >= kColumn) spelled += "\n";
+        spelled.resize(spelled.size() < kColumn ? kColumn : spelled.size() + kColumn, ' ');
         text += spelled + std::string(entry.help) + "\n";
     }
     text += "\nA hack runs with its options alone: one not given is the default (speed 1,\n";

@@ -25,7 +25,14 @@ void X11Connection::sync() const {
 bool displayOpen(const X11Connection& connection) {
     const char* name = std::getenv("DISPLAY");
     if (!name || !*name) {
-        std::fprintf(stderr, "cindrel: no display: DISPLAY is not set (run it in an X11 session)\n");
+        // The saver runs on either; a hack and the X11 run need DISPLAY.
+        const char* wayland = std::getenv("WAYLAND_DISPLAY");
+        if (wayland && *wayland)
+            std::fprintf(stderr, "cindrel: no display: DISPLAY is not set, and this does not run on the Wayland "
+                                 "compositor of WAYLAND_DISPLAY (%s)\n", wayland);
+        else
+            std::fprintf(stderr, "cindrel: no display: neither WAYLAND_DISPLAY nor DISPLAY is set (run it in a "
+                                 "desktop session)\n");
         return false;
     }
     if (!connection.ok()) {

@@ -70,8 +70,18 @@ public:
     }
 
     ~HackWindow() override {
-        // Only what this process made goes: the window stays as it is.
+        // Only what this process made goes: a daemon's window stays as it is,
+        // the daemon takes it down.
         presenter_.reset();
+        // On the root, run by hand, nobody else would: the last frame would
+        // stay on the desktop until something repainted it. Clearing paints
+        // the root's own background, and the exposures ask a desktop that
+        // draws on the root (a file manager's icons) to draw itself again.
+        // The round trip sees the clear done before the connection closes.
+        if (root_ && !wait_.broken()) {
+            xcb_clear_area(connection_, 1, rootWindow_, 0, 0, 0, 0);
+            std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+        }
         if (selected_ && !destroyed_) {
             const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
             xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &none);

@@ -25,7 +25,10 @@
 //   daemon's own window so does the daemon's status on the root saying it no
 //   longer blanks (_SCREENSAVER_STATUS), checked four times a second. Input is not
 //   listened to: the daemon owns the keyboard and the pointer and ends the
-//   hack itself.
+//   hack itself;
+// - the end: on the root (a hack run by hand) the root is cleared with
+//   exposures, so the desktop's background is drawn again; a daemon's window
+//   is left as it is.
 #include <cstdint>
 #include <memory>
 

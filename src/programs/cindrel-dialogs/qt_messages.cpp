@@ -34,7 +34,15 @@ QMutex mutex;
 QList<Held> held;
 bool checkPending = false;
 
+// Qt's word on a session without XDG_RUNTIME_DIR (su, ssh, a cron job): it
+// makes a folder of its own and goes on, and nothing of the dialogs needs
+// the folder, so there is nothing the user should do about it.
+bool unwanted(const QString& message) {
+    return message.startsWith(QLatin1String("QStandardPaths: XDG_RUNTIME_DIR not set"));
+}
+
 void giveOut(QtMsgType type, const char* category, const QString& message) {
+    if (type != QtFatalMsg && unwanted(message)) return;
     const QMessageLogContext context(nullptr, 0, nullptr, category);
     if (qtHandler) {
         qtHandler(type, context, message);

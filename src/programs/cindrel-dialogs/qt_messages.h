@@ -12,6 +12,8 @@
 //   in the moment before it sees the server gone, is held for a moment and
 //   then given out where `serverGone` says the server is still there, and
 //   goes to `gone` where it is not; so are those held at the end;
+// - Qt's "QStandardPaths: XDG_RUNTIME_DIR not set" dropped: Qt goes on
+//   without it and the user has nothing to do about it;
 // - every other message to Qt's own handler, as Qt would give it.
 // The handlers may be called from any thread; `cannotOpen` and `gone` must
 // not return.

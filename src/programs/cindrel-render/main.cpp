@@ -12,6 +12,7 @@
 #include "services/posix/ini_settings.h"
 #include "render_options.h"
 #include "render_run.h"
+#include "product.h"
 #include "core/saver/built_in_picture.h"
 #include "core/settings/settings.h"
 
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
     const RenderOptions& options = parsed.options;
     if (options.help) {
         std::fputs(renderUsage().c_str(), stdout);
+        return 0;
+    }
+    if (options.version) {
+        std::printf("cindrel-render %.*s\n", int(kProductVersion.size()), kProductVersion.data());
         return 0;
     }
     std::unique_ptr<FrameOutput> output;

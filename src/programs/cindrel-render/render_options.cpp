@@ -33,7 +33,6 @@ std::optional<double> decimal(std::string_view text, double low, double high) {
 
 // WxH+X+Y
 std::optional<Crop> crop(std::string_view text) {
-    Crop c;
     const std::size_t by = text.find('x'), plus1 = text.find('+'), plus2 = text.find('+', plus1 + 1);
     if (by == text.npos || plus1 == text.npos || plus2 == text.npos || !(by < plus1)) return std::nullopt;
     const auto w = whole(text.substr(0, by), 1, 1 << 16), h = whole(text.substr(by + 1, plus1 - by - 1), 1, 1 << 16);
@@ -55,7 +54,7 @@ bool endsWith(std::string_view text, std::string_view tail) {
 namespace {
 
 // Every option once: the parser, --help and the manual page all read this table.
-enum class Option { Output, Seed, Steps, Seconds, Speed, Sensy, Crazy, Every, Scale, Crop, Size, Quality, NoProgress, Help };
+enum class Option { Output, Seed, Steps, Seconds, Speed, Sensy, Crazy, Every, Scale, Crop, Size, Quality, NoProgress, Help, Version };
 
 struct OptionEntry {
     Option option;
@@ -72,7 +71,7 @@ constexpr OptionEntry kOptions[] = {
     {Option::Steps, "--steps", "", "", "N", "length of the run in steps (default 600)"},
     {Option::Seconds, "--seconds", "", "", "S", "length of the run in seconds at 60 steps a second"},
     {Option::Speed, "--speed", "", "", "N",
-     "speed 1 (slow) to 9 (fast), taken as cindrel --speed takes it"},
+     "speed 1 (slow) to 9 (fast); a number, as for cindrel --speed"},
     {Option::Sensy, "--sensy", "", "--no-sensy", "", "SensyBall passes (straight lines) on or off"},
     {Option::Crazy, "--crazy", "", "--no-crazy", "", "CrazyBall passes (random jumps) on or off"},
     {Option::Every, "--every", "", "", "N", "keep every N-th frame only (default 1)"},
@@ -82,6 +81,7 @@ constexpr OptionEntry kOptions[] = {
     {Option::Quality, "--quality", "", "", "Q", "the animation's quality, 1 to 100; 100 is lossless (default)"},
     {Option::NoProgress, "--no-progress", "", "", "", "no progress line, even on a terminal"},
     {Option::Help, "--help", "-h", "", "", "print this help and exit"},
+    {Option::Version, "--version", "", "", "", "print the version and exit"},
 };
 
 struct Spelled {
@@ -207,6 +207,7 @@ ParsedOptions parseRenderOptions(const std::vector<std::string>& args, bool (*is
         };
         switch (entry.option) {
             case Option::Help: o.help = true; return parsed;
+            case Option::Version: o.version = true; return parsed;
             case Option::Sensy: o.sensy = !spelled.negated; break;
             case Option::Crazy: o.crazy = !spelled.negated; break;
             case Option::NoProgress: o.progress = false; break;
@@ -232,8 +233,11 @@ ParsedOptions parseRenderOptions(const std::vector<std::string>& args, bool (*is
                 o.steps = std::llround(*s * kStepsPerSecond);
                 break;
             }
-            // The one rule of both commands: the text as a stored speed is taken.
-            case Option::Speed: o.speed = speedFromText(value); break;
+            // The one rule of both commands: a number, taken as a stored speed is.
+            case Option::Speed:
+                o.speed = speedOption(value);
+                if (!o.speed) return bad("a number, 1 (slow) to 9 (fast)");
+                break;
             case Option::Every: {
                 const auto n = whole(value, 1, 1'000'000'000);
                 if (!n) return bad("a whole number above 0");

@@ -39,6 +39,7 @@ struct RenderOptions {
     int patternWidth = 1920, patternHeight = 1080;
     int quality = 100;  // of the animation: 100 is lossless
     bool help = false;
+    bool version = false;
     bool progress = true;  // on a terminal
 };
 

@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
         case Action::NoArgument: std::fputs(cindrel::usageText().c_str(), stderr); return 0;
         case Action::Error: std::fprintf(stderr, "cindrel: %s\n", invocation.error.c_str()); return 2;
         case Action::AddToXscreensaver: return cindrel::xscreensaver::addToXscreensaver();
+        case Action::RemoveFromXscreensaver: return cindrel::xscreensaver::removeFromXscreensaver();
         case Action::Switch:
         case Action::Hack: break;
     }

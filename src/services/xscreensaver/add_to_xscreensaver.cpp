@@ -46,33 +46,50 @@ int failed(const std::string& why) {
     return 1;
 }
 
+// ~/.xscreensaver, or the file it links to (one kept with the user's other
+// settings), so that a link stays a link; empty when the link is broken.
+fs::path userFile() {
+    fs::path path = userFilePath();
+    std::error_code error;
+    if (fs::is_symlink(path, error)) {
+        path = fs::weakly_canonical(path, error);
+        if (error) return {};
+    }
+    return path;
+}
+
+// Its folder may let it be replaced, but a file its owner made read-only is
+// not for this program to rewrite (the daemon's settings program would not
+// write it either); the mode decides, as root's access() would say yes.
+bool readOnly(const fs::path& path) {
+    std::error_code error;
+    return (fs::status(path, error).permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
+// The whole file, or the one line that says why it was not read.
+std::optional<std::string> readWhole(const fs::path& path, std::string& why) {
+    posix::BoundedRead read = posix::readBounded(path.string(), kFileLimit);
+    if (!read.bytes) why = "cannot read " + path.string() + ": " + read.why;
+    return std::move(read.bytes);
+}
+
 }  // namespace
 
 int addToXscreensaver() {
-    fs::path path = userFilePath();
+    const fs::path path = userFile();
+    if (path.empty()) return failed("cannot follow the link " + userFilePath());
     std::error_code error;
-    // A link (to a file kept with the user's other settings) stays a link.
-    if (fs::is_symlink(path, error)) {
-        path = fs::weakly_canonical(path, error);
-        if (error) return failed("cannot follow the link " + userFilePath() + ": " + error.message());
-    }
     const bool exists = fs::exists(path, error);
     if (exists && !fs::is_regular_file(path, error))
         return failed(path.string() + " is not a regular file; nothing written");
-    // Its folder may let it be replaced, but a file its owner made read-only
-    // is not for this program to rewrite.
-    if (exists && (fs::status(path, error).permissions() & fs::perms::owner_write) == fs::perms::none)
-        return failed(path.string() + " is read-only; nothing written");
+    if (exists && readOnly(path)) return failed(path.string() + " is read-only; nothing written");
     const std::optional<std::string> entry = entryForThisProgram();
     if (!entry)
         return failed("this program's path holds a newline, another control character or a backslash, which "
                       "~/.xscreensaver cannot hold safely; nothing written (install it, or move it)");
     std::optional<std::string> user;
-    if (exists) {
-        posix::BoundedRead read = posix::readBounded(path.string(), kFileLimit);
-        if (!read.bytes) return failed("cannot read " + path.string() + ": " + read.why + "; nothing written");
-        user = std::move(read.bytes);
-    }
+    std::string why;
+    if (exists && !(user = readWhole(path, why))) return failed(why + "; nothing written");
     const std::optional<std::string> defaultsPath = appDefaultsPath();
     const std::optional<std::string> defaults = defaultsPath ? readTextFile(*defaultsPath) : std::nullopt;
     const std::string header = "# XScreenSaver Preferences File\n# Written by cindrel --add-to-xscreensaver from " +
@@ -101,6 +118,36 @@ int addToXscreensaver() {
         std::printf("cindrel: created %s from %s, with \"%s\" after its %zu hacks\n", path.c_str(),
                     defaultsPath->c_str(), entry->c_str(), edit.hacksBefore);
     std::printf("cindrel: pick Cindrel in xscreensaver-settings; the daemon reads the list again when the file changes\n");
+    return 0;
+}
+
+int removeFromXscreensaver() {
+    const fs::path path = userFile();
+    if (path.empty()) return failed("cannot follow the link " + userFilePath());
+    std::error_code error;
+    if (!fs::exists(path, error)) {
+        std::printf("cindrel: there is no %s, so nothing to remove\n", path.c_str());
+        return 0;
+    }
+    if (!fs::is_regular_file(path, error)) return failed(path.string() + " is not a regular file; nothing changed");
+    std::string why;
+    const std::optional<std::string> user = readWhole(path, why);
+    if (!user) return failed(why + "; nothing changed");
+    const ProgramsRemoval removal = removeProgram(*user, "cindrel");
+    if (removal.outcome == ProgramsRemoval::Outcome::NotListed) {
+        std::printf("cindrel: the programs: list in %s has no cindrel entry; nothing changed\n", path.c_str());
+        return 0;
+    }
+    if (readOnly(path))
+        return failed(path.string() + " is read-only; nothing changed (make it writable, or take the entry out by hand)");
+    if (const int error = posix::replaceWhole(path.string(), removal.text); error != 0)
+        return failed("cannot write " + path.string() + ": " + std::strerror(error));
+    for (const std::string& entry : removal.removed)
+        std::printf("cindrel: removed \"%s\" from the programs: list in %s\n", entry.c_str(), path.c_str());
+    if (removal.selectedBefore && removal.selectedAfter == -1)
+        std::printf("cindrel: it was the selected hack; selected: is now -1, so pick another in xscreensaver-settings\n");
+    else if (removal.selectedBefore != removal.selectedAfter)
+        std::printf("cindrel: selected: is now %ld, which names the hack it named before\n", *removal.selectedAfter);
     return 0;
 }
 

@@ -9,4 +9,10 @@ namespace cindrel::xscreensaver {
 
 int addToXscreensaver();
 
+// cindrel --remove-from-xscreensaver: takes every cindrel entry, switched off
+// or not, out of the programs: list in ~/.xscreensaver, and keeps selected:
+// on the hack it named. Written whole as above; a file its owner made
+// read-only is left alone. Nothing to remove (no file, no entry) is status 0.
+int removeFromXscreensaver();
+
 }  // namespace cindrel::xscreensaver
