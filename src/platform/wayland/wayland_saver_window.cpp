@@ -90,6 +90,7 @@ public:
 
     void coverScreen() override {
         bindSeat();
+        connection_.keepLayout();
         for (auto& o : connection_.outputs)
             if (o->deviceWidth() > 0 && o->deviceHeight() > 0) {
                 outputs_.push_back(o.get());
@@ -162,6 +163,10 @@ public:
         if (!broken_ && !connection_.wait(&past, posix::terminationFd())) broken_ = true;
         const bool closed = std::any_of(screens_.begin(), screens_.end(), [](const auto& s) { return s->closed; });
         if (posix::terminationRequested() || broken_ || closed) queue_.push({InputEvent::Kind::End});
+        if (layoutNews()) {
+            layoutSeen_ = true;
+            queue_.push({InputEvent::Kind::Layout});
+        }
         queue_.deliver(input_);
     }
 
@@ -175,8 +180,9 @@ private:
     bool waitUntil(FramePacer::Time deadline) override {
         const timespec until = toTimespec(deadline);
         if (!broken_ && !connection_.wait(&until, posix::terminationFd())) broken_ = true;
-        return !queue_.empty() || posix::terminationRequested() || broken_;
+        return !queue_.empty() || posix::terminationRequested() || broken_ || layoutNews();
     }
+    bool layoutNews() const { return !layoutSeen_ && connection_.layoutChanged(); }
 
     // The surface, not yet shown: the compositor answers with its size.
     std::unique_ptr<Screen> makeScreen(Output& output) {
@@ -447,6 +453,7 @@ private:
     wl_keyboard* keyboard_ = nullptr;
     Screen* pointerOn_ = nullptr;
     bool broken_ = false;
+    bool layoutSeen_ = false;  // the change of the outputs reported once
 };
 
 }  // namespace
