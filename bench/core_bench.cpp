@@ -20,6 +20,7 @@ struct IgnoreInput final : SaverInput {
     void click() override {}
     void mouseMove(int, int) override {}
     void inputLost() override {}
+    void layoutChanged() override {}
 };
 
 void passSteps(benchmark::State& state) {

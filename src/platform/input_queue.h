@@ -9,8 +9,8 @@ namespace cindrel {
 
 struct InputEvent {
     // InputLost: the window cannot hold the keyboard; End: asked to end from
-    // outside (a signal, the window gone).
-    enum class Kind { Key, Click, Move, InputLost, End };
+    // outside (a signal, the window gone); Layout: the monitors changed.
+    enum class Kind { Key, Click, Move, InputLost, End, Layout };
     Kind kind;
     int x = 0, y = 0;  // a move's position in the back image's pixels
 };
@@ -32,6 +32,7 @@ public:
                 case InputEvent::Kind::Move: input.mouseMove(event.x, event.y); break;
                 case InputEvent::Kind::InputLost: input.inputLost(); break;
                 case InputEvent::Kind::End: input.endRequested(); break;
+                case InputEvent::Kind::Layout: input.layoutChanged(); break;
             }
         }
     }

@@ -80,6 +80,9 @@ public:
     // The run is asked to end from outside (a termination signal, the window
     // closed or destroyed by someone else); it ends as a stop does, in every mode.
     virtual void endRequested() { keyDown(); }
+    // The monitors changed (one added, removed, moved, resized or rotated): the
+    // cover no longer fits the desktop, so a run ends as a key ends it.
+    virtual void layoutChanged() = 0;
 };
 
 // The full-screen saver window, borderless, above everything, hidden until show().

@@ -239,7 +239,9 @@ TEST(HackRun, InputDoesNotStopItAndNothingOfTheDaemonsIsTouched) {
     const std::vector<ScriptedInput> input = {
         {2, ScriptedInput::Kind::Key}, {3, ScriptedInput::Kind::Click},
         {4, ScriptedInput::Kind::Move, 300, 300}, {5, ScriptedInput::Kind::Move, 0, 0},
-        {6, ScriptedInput::Kind::Move, 50, 2}};
+        {6, ScriptedInput::Kind::Move, 50, 2},
+        // The daemon's window follows the screens; the hack draws on.
+        {7, ScriptedInput::Kind::Layout}};
     const MemoryPlatform p = runHackWith({}, {}, input, 400);
     EXPECT_EQ(p.yields, 400);
     EXPECT_EQ(p.presents.size(), 400u);

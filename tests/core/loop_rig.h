@@ -22,6 +22,7 @@ struct StopOnKey final : SaverInput {
     void click() override { *stop = -1; }
     void mouseMove(int, int) override {}
     void inputLost() override { *stop = -1; }
+    void layoutChanged() override { *stop = -1; }
 };
 
 // Records each present with the ball's position at that moment.

@@ -1,4 +1,5 @@
-// What stops the saver: keys, clicks and mouse moves of more than five pixels.
+// What stops the saver: keys, clicks, mouse moves of more than five pixels and
+// a change of the monitors.
 #include <gtest/gtest.h>
 
 #include "platform/memory/memory_platform.h"
@@ -37,6 +38,7 @@ TEST(SaverInput, KeysClicksAndMovesBeyondFivePixelsStopWithinOneStep) {
 
     EXPECT_EQ(stepsUntilStop({{7, Kind::Key}}), 7u);
     EXPECT_EQ(stepsUntilStop({{7, Kind::Click}}), 7u);
+    EXPECT_EQ(stepsUntilStop({{7, Kind::Layout}}), 7u);
     EXPECT_EQ(stepsUntilStop({{1, Kind::Key}}), 1u);
     // Two stops in a row behave like one.
     EXPECT_EQ(stepsUntilStop({{7, Kind::Key}, {7, Kind::Click}}), 7u);

@@ -112,6 +112,9 @@ TEST(Startup, HowARunEndsDecidesTheStatusNotWhatIsPutBack) {
         std::size_t presents;
     } cases[] = {
         {"a key", false, {{2, Kind::Key}}, 0, true, 2},
+        // A monitor plugged in, taken away or turned: as a key, no line.
+        {"the monitors changed", false, {{2, Kind::Layout}}, 0, true, 2},
+        {"the monitors changed at the first step", false, {{1, Kind::Layout}}, 0, true, 1},
         {"input lost at the first step", false, {{1, Kind::InputLost}}, 1, true, 1},
         {"input lost after a click", false, {{2, Kind::Click}, {2, Kind::InputLost}}, 1, true, 2},
         {"a key, then input lost in the same step", false, {{3, Kind::Key}, {3, Kind::InputLost}}, 1, true, 3},

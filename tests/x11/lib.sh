@@ -37,9 +37,10 @@ mkdir -p "$XDG_CONFIG_HOME" && mkdir -m 700 "$XDG_RUNTIME_DIR"
 
 # A deterministic picture on the root window: a gradient with a white block,
 # so a smear or an ash dot shows anywhere; kept in $work/picture.rgb.
+# set_picture [CONVERT-OPTION...]: more operations on that picture.
 set_picture() {
     convert -size "${WIDTH}x${HEIGHT}" -depth 8 gradient:'#2060c0-#e0a040' \
-        -fill white -draw 'rectangle 100,100 300,200' "$work/picture.png"
+        -fill white -draw 'rectangle 100,100 300,200' "$@" "$work/picture.png"
     # display exits 1 after setting a root background; the shot below is the check.
     display -window root "$work/picture.png" || true
     convert "$work/picture.png" -depth 8 "rgb:$work/picture.rgb"

@@ -2,17 +2,22 @@
 # shellcheck source-path=SCRIPTDIR
 # Two RandR monitors on one X screen (Qt sees two screens): the saver covers
 # the root window's whole area with one window, every monitor keeps showing
-# the frozen picture when the desktop underneath goes black, the ball reaches
-# each monitor, and a key leaves everything as it was. Monitors of the same
-# size, of different sizes (a part of the root no monitor shows), and with
-# the primary on the right; at 96 and at 144 dpi, where the saver still works
-# in device pixels (the 20 x 20 ball is 20 x 20 pixels on the screen).
+# its own part of the frozen picture when the desktop underneath goes black,
+# the ball reaches each monitor, and a key leaves everything as it was.
+# Monitors of the same size, of different sizes (a part of the root no
+# monitor shows), of different sizes at different heights with a gap between
+# them, and with the primary on the right; at 96 and at 144 dpi, where the
+# saver still works in device pixels (the 20 x 20 ball is 20 x 20 pixels on
+# the screen). The picture darkens from right to left as well as changing
+# from top to bottom, so a monitor showing another's part would differ in
+# most of its pixels.
 source "$(dirname "$0")/lib.sh" "$@"
 
 # root size | first monitor | second monitor (xrandr --setmonitor NAME GEOMETRY OUTPUT) | Xft.dpi
 cases=(
     "3840x1080|LEFT 1920/508x1080/286+0+0 screen|RIGHT 1920/508x1080/286+1920+0 none|96"
     "2880x1080|LEFT 1920/508x1080/286+0+0 screen|RIGHT 960/254x720/190+1920+0 none|96"
+    "3000x1440|LEFT 1920/508x1080/286+0+360 screen|RIGHT 960/254x720/190+2040+0 none|96"
     "3840x1080|LEFT 1920/508x1080/286+0+0 screen|*RIGHT 1920/508x1080/286+1920+0 none|144"
 )
 settings ColorA=1 ColorB=1 ColorE=9
@@ -34,7 +39,7 @@ for case in "${cases[@]}"; do
     ((${#monitors[@]} == 2)) || fail "$size: $(xrandr --listmonitors)"
     primary=$(xrandr --listmonitors | awk 'NR > 1 && $2 ~ /\*/ { gsub(/[+*]/, "", $2); print $2 }')
     primary=${primary:-none}
-    set_picture
+    set_picture \( -size "${HEIGHT}x${WIDTH}" gradient:'#ffffff-#505050' -rotate 90 \) -compose Multiply -composite
     rm -f "$work"/was-*.rgb
     xset s 600
     echo "Xft.dpi: $dpi" | xrdb -merge

@@ -46,6 +46,13 @@ void SaverRun::click() {
 
 void SaverRun::endRequested() { StopRequested = -1; }
 
+// A monitor plugged in would show the desktop beside the saver, one taken
+// away leaves the ball in a place no one sees: someone is there. A hack's
+// window is the daemon's, which follows the screens itself.
+void SaverRun::layoutChanged() {
+    if (!hack_) StopRequested = -1;
+}
+
 void SaverRun::inputLost() {
     lostInput_ = true;
     StopRequested = -1;

@@ -37,6 +37,7 @@ public:
     void mouseMove(int x, int y) override;
     void inputLost() override;
     void endRequested() override;
+    void layoutChanged() override;
 
     // Whether the run ended because the window could not hold the input.
     bool lostInput() const { return lostInput_; }

@@ -91,8 +91,12 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
     }
 }
 
-// An output that goes away mid-run closes its layer surface, which ends the run.
-void globalRemove(void*, wl_registry*, uint32_t) {}
+// An output unplugged or switched off. Before a run it is forgotten; during
+// one it is marked, which the run sees as a change of the layout (not every
+// compositor closes the surfaces on an output that goes).
+void globalRemove(void* data, wl_registry*, uint32_t name) {
+    static_cast<Connection*>(data)->outputGone(name);
+}
 
 const wl_registry_listener registryListener = {global, globalRemove};
 
@@ -160,6 +164,29 @@ std::string Connection::missing() const {
     if (!layerShell || !screencopy) add("zwlr_layer_shell_v1 with zwlr_screencopy_manager_v1");
     if (!wmBase) add("xdg_wm_base");
     return what;
+}
+
+void Connection::outputGone(std::uint32_t name) {
+    const auto it = std::find_if(outputs.begin(), outputs.end(), [name](const auto& o) { return o->name == name; });
+    if (it == outputs.end()) return;
+    if (keeping_) {
+        (*it)->gone = true;
+        return;
+    }
+    wl_output_destroy((*it)->proxy);
+    outputs.erase(it);
+}
+
+void Connection::keepLayout() {
+    keeping_ = true;
+    kept_.clear();
+    for (const auto& o : outputs) kept_.push_back(*o);
+}
+
+bool Connection::layoutChanged() const {
+    if (!keeping_) return false;
+    return !std::equal(outputs.begin(), outputs.end(), kept_.begin(), kept_.end(),
+                       [](const auto& now, const Output& then) { return *now == then; });
 }
 
 bool Connection::flush() {

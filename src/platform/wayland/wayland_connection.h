@@ -4,6 +4,8 @@
 // Implements:
 // - open: the compositor WAYLAND_DISPLAY names, with its globals bound and
 //   every output's first description (position, mode, scale) read;
+// - the layout kept: the outputs as a run found them, and whether they still
+//   are (an output added, one whose global went, one described anew);
 // - the seat is only found, not bound: the saver window binds it itself, so
 //   that it sees the seat's first capabilities;
 // - wait: one poll of the socket and one more descriptor (the termination
@@ -35,9 +37,12 @@ struct Output {
     int modeWidth = 0, modeHeight = 0;
     int transform = 0;
     int scale = 1;
+    bool gone = false;  // its global removed during a run
     // The output's pixels as shown: a quarter turn swaps the mode's sides.
     int deviceWidth() const { return transform % 2 ? modeHeight : modeWidth; }
     int deviceHeight() const { return transform % 2 ? modeWidth : modeHeight; }
+    // Every field, whatever the output's description grows to hold.
+    bool operator==(const Output&) const = default;
 };
 
 // What libwayland last said of its own (a runtime folder it refuses, a socket
@@ -71,6 +76,16 @@ public:
     // What neither path finds, named.
     std::string missing() const;
 
+    // Takes the outputs as they are now for the run's layout; from now on an
+    // output whose global goes stays in `outputs`, marked gone, so that what
+    // a window holds of it stays valid.
+    void keepLayout();
+    // Whether the outputs differ from those kept: one added, one gone, or one
+    // whose description changed (moved, resized, turned, scaled).
+    bool layoutChanged() const;
+    // The registry's removal of the global `name`, where it is an output's.
+    void outputGone(std::uint32_t name);
+
     // Dispatches queued events, then waits for more on the socket or for
     // `otherFd` to become readable, until `deadline` (CLOCK_MONOTONIC; null:
     // no limit), and dispatches what came. False when the connection broke.
@@ -88,6 +103,8 @@ private:
     Connection() = default;
     wl_display* display_ = nullptr;
     wl_registry* registry_ = nullptr;
+    bool keeping_ = false;
+    std::vector<Output> kept_;
     // A flush that failed, and its errno: libwayland keeps no error of that.
     bool broken_ = false;
     int flushError_ = 0;

@@ -90,6 +90,7 @@ public:
 
     void coverScreen() override {
         bindSeat();
+        connection_.keepLayout();
         for (auto& o : connection_.outputs)
             if (o->deviceWidth() > 0 && o->deviceHeight() > 0) {
                 outputs_.push_back(o.get());
@@ -162,6 +163,10 @@ public:
         if (!broken_ && !connection_.wait(&past, posix::terminationFd())) broken_ = true;
         const bool closed = std::any_of(screens_.begin(), screens_.end(), [](const auto& s) { return s->closed; });
         if (posix::terminationRequested() || broken_ || closed) queue_.push({InputEvent::Kind::End});
+        if (layoutNews()) {
+            layoutSeen_ = true;
+            queue_.push({InputEvent::Kind::Layout});
+        }
         queue_.deliver(input_);
     }
 
@@ -175,8 +180,9 @@ private:
     bool waitUntil(FramePacer::Time deadline) override {
         const timespec until = toTimespec(deadline);
         if (!broken_ && !connection_.wait(&until, posix::terminationFd())) broken_ = true;
-        return !queue_.empty() || posix::terminationRequested() || broken_;
+        return !queue_.empty() || posix::terminationRequested() || broken_ || layoutNews();
     }
+    bool layoutNews() const { return !layoutSeen_ && connection_.layoutChanged(); }
 
     // The surface, not yet shown: the compositor answers with its size.
     std::unique_ptr<Screen> makeScreen(Output& output) {
@@ -374,9 +380,13 @@ private:
         if (keyboard && !w->keyboard_) {
             w->keyboard_ = wl_seat_get_keyboard(seat);
             wl_keyboard_add_listener(w->keyboard_, &keyboardListener, w);
+            // What the seat's first keyboard holds at its first enter is the
+            // key that started the saver; a keyboard that comes later has none.
+            w->keysAtEnterCount_ = w->capabilitiesSeen_;
         } else if (!keyboard && w->keyboard_) {
             w->releaseKeyboard();
         }
+        w->capabilitiesSeen_ = true;
     }
     static void onSeatName(void*, wl_seat*, const char*) {}
     static constexpr wl_seat_listener seatListener = {onCapabilities, onSeatName};
@@ -419,7 +429,14 @@ private:
     static inline const wl_pointer_listener pointerListener = makePointerListener();
 
     static void onKeymap(void*, wl_keyboard*, uint32_t, int32_t fd, uint32_t) { close(fd); }
-    static void onKeyboardEnter(void*, wl_keyboard*, uint32_t, wl_surface*, wl_array*) {}
+    // A keyboard plugged in during a run: the compositor tells the saver of it
+    // only after it has taken its first press, so that press comes as a key
+    // held at the enter (and then only its release).
+    static void onKeyboardEnter(void* data, wl_keyboard*, uint32_t, wl_surface*, wl_array* keys) {
+        auto* w = static_cast<WaylandSaverWindow*>(data);
+        if (w->keysAtEnterCount_ && keys->size > 0) w->queue_.push({InputEvent::Kind::Key});
+        w->keysAtEnterCount_ = true;
+    }
     static void onKeyboardLeave(void*, wl_keyboard*, uint32_t, wl_surface*) {}
     // Only a press: the release of a key held when the saver started (the
     // Enter that launched it) is not a key.
@@ -447,6 +464,9 @@ private:
     wl_keyboard* keyboard_ = nullptr;
     Screen* pointerOn_ = nullptr;
     bool broken_ = false;
+    bool layoutSeen_ = false;  // the change of the outputs reported once
+    bool capabilitiesSeen_ = false;  // the seat's first word on its devices came
+    bool keysAtEnterCount_ = false;  // keys held at the keyboard's next enter are presses
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "x11_saver_window.h"
 
+#include <xcb/randr.h>
 #include <xcb/xcb.h>
 
 #include <cstdio>
@@ -110,9 +111,11 @@ public:
     void show() override {
         // Siblings mapped or restacked: any of them may now lie above the saver.
         // Many clients may listen to the root's structure; only redirecting it is exclusive.
-        const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
+        // The root's own structure: its size, which changes with the monitors.
+        const std::uint32_t rootEvents = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
         xcb_change_window_attributes(connection_, root_, XCB_CW_EVENT_MASK, &rootEvents);
         watchingRoot_ = true;
+        watchMonitors();
         xcb_map_window(connection_, window_);
         if (presenter_) {
             // The first picture: one put from the back image's own memory,
@@ -148,7 +151,9 @@ public:
 
 private:
     void handle(const xcb_generic_event_t& event) {
-        switch (event.response_type & 0x7F) {
+        const int type = event.response_type & 0x7F;
+        if (randrEvents_ && type == randrEvents_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) layoutChanged();
+        switch (type) {
             case XCB_KEY_PRESS: queue_.push({InputEvent::Kind::Key}); break;
             case XCB_BUTTON_PRESS: queue_.push({InputEvent::Kind::Click}); break;
             case XCB_MOTION_NOTIFY: {
@@ -175,10 +180,30 @@ private:
             }
             case XCB_CONFIGURE_NOTIFY: {
                 const auto& configure = reinterpret_cast<const xcb_configure_notify_event_t&>(event);
-                if (configure.event == root_ && configure.window != window_) covered_ = true;
+                // The root resized: without RandR's word, the only sign of a new
+                // screen size. (A declared monitor sends it too, at the same size.)
+                if (configure.window == root_ && (configure.width != width_ || configure.height != height_))
+                    layoutChanged();
+                else if (configure.event == root_ && configure.window != window_)
+                    covered_ = true;
                 break;
             }
         }
+    }
+
+    // RandR's screen change: a monitor added, taken away, moved, resized or
+    // turned (the server says so for any change of its outputs and CRTCs).
+    void watchMonitors() {
+        const xcb_query_extension_reply_t* randr = xcb_get_extension_data(connection_, &xcb_randr_id);
+        if (!randr || !randr->present) return;
+        randrEvents_ = randr->first_event;
+        xcb_randr_select_input(connection_, window_, XCB_RANDR_NOTIFY_MASK_SCREEN_CHANGE);
+    }
+    // Reported once: the core ends the run at it.
+    void layoutChanged() {
+        if (layoutSeen_) return;
+        layoutSeen_ = true;
+        queue_.push({InputEvent::Kind::Layout});
     }
 
     // Back above every sibling, as xscreensaver's daemon does: the grabs keep
@@ -200,6 +225,8 @@ private:
     xcb_cursor_t cursor_ = 0;
     bool watchingRoot_ = false;
     bool covered_ = false;  // something may be above the window: raised at the next step
+    int randrEvents_ = 0;   // RandR's first event code; 0 without the extension
+    bool layoutSeen_ = false;
     InputQueue queue_;
     X11EventWait wait_;
     FramePacer pacer_;

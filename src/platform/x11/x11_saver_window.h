@@ -23,6 +23,8 @@
 //   termination signal or a lost connection ends the run as a key does; a
 //   keyboard that cannot be held ends it too (one line on standard error,
 //   exit status 1);
+// - the monitors: RandR's screen change, or the root window resized, is
+//   reported to the core as a change of the layout;
 // - a window of another pixel layout than the back image's words: nothing is
 //   drawn (one line on standard error), the run goes on until input ends it.
 #include <memory>
