@@ -13,8 +13,8 @@
 #include "platform/frame_pacer.h"
 #include "platform/input_queue.h"
 #include "services/posix/termination.h"
+#include "output_geometry.h"
 #include "wayland_connection.h"
-#include "wayland_layout.h"
 #include "wayland_shm.h"
 #include "viewporter-client.h"
 #include "wayland_portal.h"
@@ -91,7 +91,7 @@ public:
     void coverScreen() override {
         bindSeat();
         for (auto& o : connection_.outputs)
-            if (o->deviceWidth() > 0 && o->deviceHeight() > 0) {
+            if (o->description().deviceWidth() > 0 && o->description().deviceHeight() > 0) {
                 outputs_.push_back(o.get());
                 screens_.push_back(makeScreen(*o));
             }
@@ -101,23 +101,30 @@ public:
         };
         while (!settled())
             if (!connection_.wait(nullptr)) break;
-        // The layout from the sizes the compositor gave the surfaces, which are
-        // the outputs' sizes in its layout, fractional scales included.
-        std::vector<OutputPlace> places;
+        // The layout from xdg-output, or else from the sizes the compositor
+        // gave the surfaces, which are the outputs' sizes in its layout,
+        // fractional scales included.
+        std::vector<OutputDescription> places;
         for (const auto& s : screens_) {
-            const Output& o = *s->output;
-            if (s->logicalWidth <= 0 || s->logicalHeight <= 0) {
-                s->logicalWidth = o.deviceWidth() / o.scale;
-                s->logicalHeight = o.deviceHeight() / o.scale;
+            OutputDescription d = s->output->description();
+            if (d.logicalWidth <= 0 || d.logicalHeight <= 0) {
+                d.logicalWidth = s->logicalWidth;
+                d.logicalHeight = s->logicalHeight;
             }
-            places.push_back({o.x, o.y, s->logicalWidth, s->logicalHeight, o.scale, o.deviceWidth(), o.deviceHeight()});
+            // The surface's own size stays as configured: its pointer
+            // positions and its viewport are in it.
+            if (s->logicalWidth <= 0 || s->logicalHeight <= 0) {
+                s->logicalWidth = d.shownLogicalWidth();
+                s->logicalHeight = d.shownLogicalHeight();
+            }
+            places.push_back(d);
         }
         const DesktopLayout layout = layOut(places);
         backMemory_ = std::make_unique<ShmMemory>(connection_.shm, std::size_t(layout.width) * layout.height * 4);
         if (!backMemory_->usable() || layout.width <= 0) return;
         back_ = Image::view(reinterpret_cast<Pixel*>(backMemory_->data()), layout.width, layout.height, layout.width);
         back_.fill(kBlack);
-        for (std::size_t i = 0; i < screens_.size(); ++i) placeScreen(*screens_[i], layout.outputs[i]);
+        for (std::size_t i = 0; i < screens_.size(); ++i) placeScreen(*screens_[i], places[i], layout.outputs[i]);
     }
 
     Image& backImage() override { return back_; }
@@ -209,17 +216,16 @@ private:
     }
 
     // Its place in the desktop, its buffers, and how its pixels meet the output's.
-    void placeScreen(Screen& s, const Rect& place) {
+    void placeScreen(Screen& s, const OutputDescription& output, const Rect& place) {
         s.place = place;
-        const int scale = s.output->scale;
-        if (s.logicalWidth * scale == place.width && s.logicalHeight * scale == place.height) {
+        if (const int scale = bufferScale(output)) {
             wl_surface_set_buffer_scale(s.surface, scale);
         } else if (connection_.viewporter) {
             // A fractional scale: the buffer is the output's pixels, shown at the surface's size.
             s.viewport = wp_viewporter_get_viewport(connection_.viewporter, s.surface);
             wp_viewport_set_destination(s.viewport, s.logicalWidth, s.logicalHeight);
         } else {
-            wl_surface_set_buffer_scale(s.surface, scale);
+            wl_surface_set_buffer_scale(s.surface, std::max(output.scale, 1));
         }
         const int stride = place.width;
         const std::size_t bytes = std::size_t(stride) * place.height * 4;
