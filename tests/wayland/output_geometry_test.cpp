@@ -158,6 +158,9 @@ Image capturedPicture(bool yInverted) {
     return picture;
 }
 
+void PrintTo(const TurnCase& c, std::ostream* out) { *out << "transform " << int(c.transform); }
+void PrintTo(const ScaleCase& c, std::ostream* out) { *out << "scale " << c.name; }
+
 using TurnParam = std::tuple<TurnCase, ScaleCase, bool>;
 class Turn : public ::testing::TestWithParam<TurnParam> {};
 

@@ -1,0 +1,104 @@
+#!/usr/bin/env bash
+# Three outputs that differ, side by side, the first left of the layout's
+# origin: 1280 x 800; 1024 x 768 at scale 2; 800 x 600 turned 90 degrees; each
+# with a picture of its own. The snapshot (a test build's dump) is each
+# output's own desktop pixel for pixel, and a step held on the screen
+# (CINDREL_TEST_HOLD) is what the compositor shows on each output. Then each
+# of the other seven transforms on the third output: its snapshot is grim's.
+# (sway's transforms turn clockwise, wl_output's counter-clockwise: sway's 90
+# is the 270 the saver is told, so 90 and 270 are both needed to tell them apart.)
+source "$(dirname "$0")/lib.sh" "$@"
+
+start_sway
+as_user swaymsg create_output >/dev/null
+as_user swaymsg create_output >/dev/null
+
+# name, mode, position, what else, and the output's place in the desktop
+# (device pixels: the layout's origin is the first output's left edge).
+outputs=(
+    "HEADLESS-1 1280x800 -1280,0 scale_1 0,0"
+    "HEADLESS-2 1024x768 0,0 scale_2 1280,0"
+    "HEADLESS-3 800x600 512,0 transform_90 2304,0"
+)
+desktop=2904x800
+
+# Its own picture: a gradient of its own colours with a block near its
+# top-left corner and a bar along its bottom, so a turn or a mirror shows.
+make_output_picture() {
+    local name=$1 size=$2 from=$3 to=$4 w=${2%x*} h=${2#*x}
+    convert -size "$size" -depth 8 gradient:"$from-$to" -fill white -draw 'rectangle 30,30 130,90' \
+        -fill black -draw "rectangle 0,$((h - 20)) $((w / 2)),$((h - 1))" "$work/$name.png"
+    chmod 644 "$work/$name.png"
+}
+make_output_picture HEADLESS-1 1280x800 '#2060c0' '#e0a040'
+make_output_picture HEADLESS-2 512x384 '#40c060' '#602080'
+make_output_picture HEADLESS-3 600x800 '#c02030' '#20c0c0'
+
+for entry in "${outputs[@]}"; do
+    read -r name mode position extra _ <<<"$entry"
+    as_user swaymsg -- output "$name" resolution "$mode" position "${position%,*}" "${position#*,}" \
+        "${extra%_*}" "${extra#*_}" bg "$work/$name.png" fill >/dev/null || fail "sway refused the layout of $name"
+done
+
+# own_desktop NAME: the output shows its own picture, steadily (two shots alike).
+own_desktop() {
+    shot "$work/before-$1.rgb" "$1" && shot "$work/again-$1.rgb" "$1" &&
+        cmp -s "$work/before-$1.rgb" "$work/again-$1.rgb" && [[ -s $work/before-$1.rgb ]]
+}
+for entry in "${outputs[@]}"; do
+    read -r name _ <<<"$entry"
+    wait_for 200 own_desktop "$name" || fail "$name does not settle on its picture"
+done
+
+# crop PPM SIZE X,Y OUT: one output's place out of a dumped desktop, as raw RGB.
+crop() {
+    convert "$1" -crop "$2+${3/,/+}" +repage -depth 8 "rgb:$4"
+}
+# device_size NAME: the output's size in device pixels, from grim's shot of it.
+device_size() { as_user grim -o "$1" -t ppm - | identify -format '%wx%h' -; }
+pixels_differ() { compare -metric AE -size "$3" -depth 8 "rgb:$1" "rgb:$2" null: 2>&1 || true; }
+
+dump=$work/dump
+mkdir -p "$dump" && chown "$test_user" "$dump"
+settings ColorA=1 ColorB=1 ColorE=9
+steps=90
+start_cindrel CINDREL_TEST_SEED=7 CINDREL_TEST_STEPS=$steps CINDREL_TEST_HOLD=1 CINDREL_TEST_DUMP="$dump" /s
+wait_for 1200 test -f "$dump/step-$steps.ppm" || fail "no step $steps was dumped: $(cat "$work/cindrel.log")"
+[[ $(identify -format '%wx%h' "$dump/snapshot.ppm") == "$desktop" ]] ||
+    fail "the desktop is $(identify -format '%wx%h' "$dump/snapshot.ppm"), not $desktop"
+
+for entry in "${outputs[@]}"; do
+    read -r name _ _ _ place <<<"$entry"
+    size=$(device_size "$name")
+    crop "$dump/snapshot.ppm" "$size" "$place" "$work/snapshot-$name.rgb"
+    cmp -s "$work/snapshot-$name.rgb" "$work/before-$name.rgb" ||
+        fail "$name: the snapshot at $place differs from its desktop in $(pixels_differ "$work/snapshot-$name.rgb" "$work/before-$name.rgb" "$size") of its pixels"
+    # What the compositor shows of step K, once it has shown it.
+    crop "$dump/step-$steps.ppm" "$size" "$place" "$work/step-$name.rgb"
+    shows_step() { shot "$work/held-$1.rgb" "$1" && cmp -s "$work/held-$1.rgb" "$work/step-$1.rgb"; }
+    wait_for 100 shows_step "$name" ||
+        fail "$name shows step $steps with $(pixels_differ "$work/held-$name.rgb" "$work/step-$name.rgb" "$size") pixels wrong"
+    # Its own desktop but for the ball's track, not another output's.
+    differ=$(pixels_differ "$work/held-$name.rgb" "$work/before-$name.rgb" "$size")
+    ((differ < ${size%x*} * ${size#*x} / 20)) || fail "$name: $differ pixels differ from its own desktop by step $steps"
+    pass "$name ($size at $place): its snapshot is its desktop; step $steps shows as dumped ($differ pixels of the ball's track)"
+done
+key
+wait_exit 20
+[[ $status == 0 ]] || fail "a key: status $status: $(cat "$work/cindrel.log")"
+
+# The other transforms on the third output: the snapshot is grim's picture of it.
+for transform in 180 270 flipped flipped-90 flipped-180 flipped-270 normal; do
+    as_user swaymsg output HEADLESS-3 transform "$transform" >/dev/null
+    wait_for 200 own_desktop HEADLESS-3 || fail "HEADLESS-3 does not settle at $transform"
+    size=$(device_size HEADLESS-3)
+    rm -rf "$dump" && mkdir -p "$dump" && chown "$test_user" "$dump"
+    start_cindrel CINDREL_TEST_STEPS=1 CINDREL_TEST_DUMP="$dump" /s
+    wait_exit 60
+    [[ $status == 0 && -f $dump/snapshot.ppm ]] || fail "$transform: status $status: $(cat "$work/cindrel.log")"
+    # HEADLESS-3 is the last, right of HEADLESS-2's 1024 device pixels.
+    crop "$dump/snapshot.ppm" "$size" 2304,0 "$work/snapshot-3.rgb"
+    cmp -s "$work/snapshot-3.rgb" "$work/before-HEADLESS-3.rgb" ||
+        fail "transform $transform: the snapshot differs from grim's in $(pixels_differ "$work/snapshot-3.rgb" "$work/before-HEADLESS-3.rgb" "$size") pixels"
+    pass "transform $transform ($size): the snapshot is grim's"
+done
