@@ -28,6 +28,11 @@ namespace {
 
 // Beyond this many waiting rectangles a buffer takes their union instead.
 constexpr std::size_t kMostStale = 32;
+// Presents to an output that has left its last frame callback unanswered
+// this long find it off (powered down, or not repainted): nothing more is
+// committed to it until it answers, and then one present a callback until
+// one comes in time again.
+constexpr int kUnansweredPresents = 6;
 
 // A buffer of one output's size that the compositor shows.
 struct Front {
@@ -52,6 +57,9 @@ struct Screen {
     Front fronts[2];
     int next = 0;                   // the buffer tried first at the next present
     std::vector<Rect> unshown;      // damage not yet committed, output-local
+    wl_callback* frame = nullptr;   // asked for at a commit, not yet answered
+    int unanswered = 0;             // presents since it was asked for
+    bool off = false;               // the last callback came late, or has not come
 };
 
 void addStale(std::vector<Rect>& list, const Rect& r) {
@@ -76,6 +84,7 @@ public:
         releaseDevices();
         if (seat_) wl_seat_destroy(seat_);
         for (auto& s : screens_) {
+            if (s->frame) wl_callback_destroy(s->frame);
             for (Front& f : s->fronts)
                 if (f.buffer) wl_buffer_destroy(f.buffer);
             if (s->viewport) wp_viewport_destroy(s->viewport);
@@ -246,6 +255,11 @@ private:
             for (const Rect& r : local) addStale(f.stale, r);
         for (const Rect& r : local) addStale(s.unshown, r);
         if (!s.configured || s.closed || !s.memory || !s.memory->usable()) return;
+        // An output that is off: its damage waits until it answers.
+        if (s.frame && (++s.unanswered > kUnansweredPresents || s.off)) {
+            s.off = true;
+            return;
+        }
         Front* front = nullptr;
         for (int i = 0; i < 2 && !front; ++i) {
             Front& f = s.fronts[(s.next + i) % 2];
@@ -263,6 +277,10 @@ private:
         wl_surface_attach(s.surface, front->buffer, 0, 0);
         for (const Rect& r : s.unshown) wl_surface_damage_buffer(s.surface, r.x, r.y, r.width, r.height);
         s.unshown.clear();
+        if (!s.frame) {
+            s.frame = wl_surface_frame(s.surface);
+            wl_callback_add_listener(s.frame, &frameListener, &s);
+        }
         wl_surface_commit(s.surface);
         front->held = true;
     }
@@ -366,6 +384,14 @@ private:
     }
 
     static void onRelease(void* data, wl_buffer*) { static_cast<Front*>(data)->held = false; }
+    static void onFrameDone(void* data, wl_callback* callback, uint32_t) {
+        auto* s = static_cast<Screen*>(data);
+        wl_callback_destroy(callback);
+        s->frame = nullptr;
+        s->off = s->unanswered > kUnansweredPresents;
+        s->unanswered = 0;
+    }
+    static constexpr wl_callback_listener frameListener = {onFrameDone};
     static constexpr wl_buffer_listener bufferListener = {onRelease};
 
     static void onCapabilities(void* data, wl_seat* seat, uint32_t caps) {
