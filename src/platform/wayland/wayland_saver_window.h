@@ -9,7 +9,7 @@
 //   pixels (at a fractional scale, a viewport of the surface's size over a
 //   buffer of the output's pixels); the desktop laid out once the compositor
 //   has given every surface its size; the back image: one wl_shm memory of the whole desktop
-//   (wayland_layout.h), the outputs at their places in it;
+//   (output_geometry.h), the outputs at their places in it;
 // - snapshotDesktop: screencopy of every output into that memory (wayland_snapshot.h),
 //   before any surface has a buffer, so it shows the desktop and not the saver;
 // - show: every surface's first buffer, the whole output; the pointer's entry
@@ -18,6 +18,9 @@
 //   compositor has released it: the rectangles it lacks copied in from the back
 //   image, attached, and only the step's rectangles damaged; with both still
 //   held the output's damage waits for the next present, which never waits;
+//   an output whose frame callback goes unanswered for six presents is off:
+//   its damage waits too, and it gets one commit per answered callback until
+//   one comes in time again;
 // - yield: 60 steps a second (FramePacer), waiting in a poll of the socket and
 //   the termination pipe, so input and signals end the wait at once; any key
 //   press, any button press and every pointer position (in the desktop's device
