@@ -102,3 +102,22 @@ for transform in 180 270 flipped flipped-90 flipped-180 flipped-270 normal; do
         fail "transform $transform: the snapshot differs from grim's in $(pixels_differ "$work/snapshot-3.rgb" "$work/before-HEADLESS-3.rgb" "$size") pixels"
     pass "transform $transform ($size): the snapshot is grim's"
 done
+
+# A fractional scale, turned: 800 x 600 at 1.5, 400 x 533 in the layout, still
+# 600 x 800 device pixels. grim draws it at 1.5 times its layout size, one row
+# short, so its shot is stretched to the snapshot's size and compared by
+# distance: a wrong turn or mirror is ten times further off.
+as_user swaymsg output HEADLESS-3 transform 90 scale 1.5 >/dev/null
+shot_at_scale() { as_user grim -s 1.5 -o HEADLESS-3 -t ppm - | convert ppm:- -resize '600x800!' -depth 8 "rgb:$1"; }
+settled_at_scale() { shot_at_scale "$work/before-3.rgb" && shot_at_scale "$work/again-3.rgb" && cmp -s "$work/before-3.rgb" "$work/again-3.rgb"; }
+wait_for 200 settled_at_scale || fail "HEADLESS-3 does not settle at scale 1.5"
+rm -rf "$dump" && mkdir -p "$dump" && chown "$test_user" "$dump"
+start_cindrel CINDREL_TEST_STEPS=1 CINDREL_TEST_DUMP="$dump" /s
+wait_exit 60
+[[ $status == 0 && -f $dump/snapshot.ppm ]] || fail "scale 1.5: status $status: $(cat "$work/cindrel.log")"
+crop "$dump/snapshot.ppm" 600x800 2304,0 "$work/snapshot-3.rgb"
+distance=$(compare -metric RMSE -size 600x800 -depth 8 "rgb:$work/snapshot-3.rgb" "rgb:$work/before-3.rgb" null: 2>&1 |
+    sed -n 's/.*(\(.*\)).*/\1/p' || true)
+awk -v d="$distance" 'BEGIN { exit !(d != "" && d < 0.03) }' ||
+    fail "scale 1.5, turned: the snapshot is $distance (RMSE) from grim's"
+pass "scale 1.5, turned (600x800): the snapshot is grim's but for its resampling ($distance RMSE)"
