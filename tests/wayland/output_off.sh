@@ -19,8 +19,15 @@ refresh() { as_user swaymsg output HEADLESS-1 mode "${WIDTH}x${HEIGHT}@$1Hz" >/d
 
 refresh 1
 # The callback asked for before the change may still come at 60 Hz, and six
-# presents go before an unanswered one counts: let those pass first.
-sleep 0.5
+# presents go before an unanswered one counts: wait until half a second
+# passes with one commit at most.
+slowed() {
+    local start
+    start=$(commits)
+    sleep 0.5
+    (($(commits) - start <= 1))
+}
+wait_for 40 slowed || fail "the commits never slowed at 1 Hz"
 before=$(commits)
 # Nothing more than a commit at each of the output's frames for two seconds.
 sleep 2
