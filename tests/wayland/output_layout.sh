@@ -22,17 +22,20 @@ outputs=(
 )
 desktop=2904x800
 
-# Its own picture: a gradient of its own colours with a block near its
+# Its own picture, of the output's size in device pixels, so that sway shows
+# it pixel for pixel: a gradient of its own colours with a block near its
 # top-left corner and a bar along its bottom, so a turn or a mirror shows.
 make_output_picture() {
     local name=$1 size=$2 from=$3 to=$4 w=${2%x*} h=${2#*x}
     convert -size "$size" -depth 8 gradient:"$from-$to" -fill white -draw 'rectangle 30,30 130,90' \
         -fill black -draw "rectangle 0,$((h - 20)) $((w / 2)),$((h - 1))" "$work/$name.png"
+    convert "$work/$name.png" -depth 8 "rgb:$work/$name.rgb"
     chmod 644 "$work/$name.png"
 }
 make_output_picture HEADLESS-1 1280x800 '#2060c0' '#e0a040'
-make_output_picture HEADLESS-2 512x384 '#40c060' '#602080'
+make_output_picture HEADLESS-2 1024x768 '#40c060' '#602080'
 make_output_picture HEADLESS-3 600x800 '#c02030' '#20c0c0'
+make_output_picture HEADLESS-3-across 800x600 '#c02030' '#20c0c0'
 
 for entry in "${outputs[@]}"; do
     read -r name mode position extra _ <<<"$entry"
@@ -40,14 +43,12 @@ for entry in "${outputs[@]}"; do
         "${extra%_*}" "${extra#*_}" bg "$work/$name.png" fill >/dev/null || fail "sway refused the layout of $name"
 done
 
-# own_desktop NAME: the output shows its own picture, steadily (two shots alike).
-own_desktop() {
-    shot "$work/before-$1.rgb" "$1" && shot "$work/again-$1.rgb" "$1" &&
-        cmp -s "$work/before-$1.rgb" "$work/again-$1.rgb" && [[ -s $work/before-$1.rgb ]]
-}
+# shows PICTURE NAME: the output shows that picture, exactly (its shot kept
+# as before-NAME.rgb): the wait for sway and its background to settle.
+shows() { shot "$work/before-$2.rgb" "$2" && cmp -s "$work/before-$2.rgb" "$work/$1.rgb"; }
 for entry in "${outputs[@]}"; do
     read -r name _ <<<"$entry"
-    wait_for 200 own_desktop "$name" || fail "$name does not settle on its picture"
+    wait_for 400 shows "$name" "$name" || fail "$name does not show its picture"
 done
 
 # crop PPM SIZE X,Y OUT: one output's place out of a dumped desktop, as raw RGB.
@@ -89,9 +90,10 @@ wait_exit 20
 
 # The other transforms on the third output: the snapshot is grim's picture of it.
 for transform in 180 270 flipped flipped-90 flipped-180 flipped-270 normal; do
-    as_user swaymsg output HEADLESS-3 transform "$transform" >/dev/null
-    wait_for 200 own_desktop HEADLESS-3 || fail "HEADLESS-3 does not settle at $transform"
-    size=$(device_size HEADLESS-3)
+    picture=HEADLESS-3-across size=800x600
+    [[ $transform == *90 || $transform == *270 ]] && picture=HEADLESS-3 size=600x800
+    as_user swaymsg output HEADLESS-3 transform "$transform" bg "$work/$picture.png" fill >/dev/null
+    wait_for 400 shows "$picture" HEADLESS-3 || fail "HEADLESS-3 does not show its picture at $transform"
     rm -rf "$dump" && mkdir -p "$dump" && chown "$test_user" "$dump"
     start_cindrel CINDREL_TEST_STEPS=1 CINDREL_TEST_DUMP="$dump" /s
     wait_exit 60
@@ -107,17 +109,22 @@ done
 # 600 x 800 device pixels. grim draws it at 1.5 times its layout size, one row
 # short, so its shot is stretched to the snapshot's size and compared by
 # distance: a wrong turn or mirror is ten times further off.
-as_user swaymsg output HEADLESS-3 transform 90 scale 1.5 >/dev/null
-shot_at_scale() { as_user grim -s 1.5 -o HEADLESS-3 -t ppm - | convert ppm:- -resize '600x800!' -depth 8 "rgb:$1"; }
-settled_at_scale() { shot_at_scale "$work/before-3.rgb" && shot_at_scale "$work/again-3.rgb" && cmp -s "$work/before-3.rgb" "$work/again-3.rgb"; }
-wait_for 200 settled_at_scale || fail "HEADLESS-3 does not settle at scale 1.5"
+as_user swaymsg output HEADLESS-3 transform 90 scale 1.5 bg "$work/HEADLESS-3.png" fill >/dev/null
+# distance A B: the normalised RMSE of two 600 x 800 raw shots.
+distance() {
+    compare -metric RMSE -size 600x800 -depth 8 "rgb:$1" "rgb:$2" null: 2>&1 | sed -n 's/.*(\(.*\)).*/\1/p' || true
+}
+near() { awk -v d="$1" 'BEGIN { exit !(d != "" && d < 0.03) }'; }
+near_picture() {
+    as_user grim -s 1.5 -o HEADLESS-3 -t ppm - | convert ppm:- -resize '600x800!' -depth 8 "rgb:$work/before-3.rgb" &&
+        near "$(distance "$work/before-3.rgb" "$work/HEADLESS-3.rgb")"
+}
+wait_for 400 near_picture || fail "HEADLESS-3 does not show its picture at scale 1.5"
 rm -rf "$dump" && mkdir -p "$dump" && chown "$test_user" "$dump"
 start_cindrel CINDREL_TEST_STEPS=1 CINDREL_TEST_DUMP="$dump" /s
 wait_exit 60
 [[ $status == 0 && -f $dump/snapshot.ppm ]] || fail "scale 1.5: status $status: $(cat "$work/cindrel.log")"
 crop "$dump/snapshot.ppm" 600x800 2304,0 "$work/snapshot-3.rgb"
-distance=$(compare -metric RMSE -size 600x800 -depth 8 "rgb:$work/snapshot-3.rgb" "rgb:$work/before-3.rgb" null: 2>&1 |
-    sed -n 's/.*(\(.*\)).*/\1/p' || true)
-awk -v d="$distance" 'BEGIN { exit !(d != "" && d < 0.03) }' ||
-    fail "scale 1.5, turned: the snapshot is $distance (RMSE) from grim's"
-pass "scale 1.5, turned (600x800): the snapshot is grim's but for its resampling ($distance RMSE)"
+far=$(distance "$work/snapshot-3.rgb" "$work/before-3.rgb")
+near "$far" || fail "scale 1.5, turned: the snapshot is $far (RMSE) from grim's"
+pass "scale 1.5, turned (600x800): the snapshot is grim's but for its resampling ($far RMSE)"
