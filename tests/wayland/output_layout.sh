@@ -3,11 +3,14 @@
 # origin: 1280 x 800; 1024 x 768 at scale 2; 800 x 600 turned 90 degrees; each
 # with a picture of its own. The snapshot (a test build's dump) is each
 # output's own desktop pixel for pixel, and a step held on the screen
-# (CINDREL_TEST_HOLD) is what the compositor shows on each output. Then each
+# (CINDREL_TEST_HOLD) is what the compositor shows on each output: a step,
+# found by cindrel-render's run of the same seed, at which the ball lies
+# across the join of the first two outputs, half on each. Then each
 # of the other seven transforms on the third output: its snapshot is grim's.
 # (sway's transforms turn clockwise, wl_output's counter-clockwise: sway's 90
 # is the 270 the saver is told, so 90 and 270 are both needed to tell them apart.)
-source "$(dirname "$0")/lib.sh" "$@"
+source "$(dirname "$0")/lib.sh" "$1" "$2"
+RENDER=${3:?usage: output_layout.sh path/to/cindrel path/to/pointer path/to/cindrel-render}
 
 start_sway
 as_user swaymsg create_output >/dev/null
@@ -62,11 +65,27 @@ pixels_differ() { compare -metric AE -size "$3" -depth 8 "rgb:$1" "rgb:$2" null:
 dump=$work/dump
 mkdir -p "$dump" && chown "$test_user" "$dump"
 settings ColorA=1 ColorB=1 ColorE=9
-steps=90
-start_cindrel CINDREL_TEST_SEED=7 CINDREL_TEST_STEPS=$steps CINDREL_TEST_HOLD=1 CINDREL_TEST_DUMP="$dump" /s
+# The ball's path depends on the seed and the desktop's size alone: over a
+# black desktop of that size, the first step whose ball (all that is not
+# black) has at least five columns on either side of x = 1280.
+convert -size "$desktop" xc:black "$work/black.png"
+"$RENDER" --seed 7 --steps 900 --speed 9 --sensy --crazy --no-progress --crop 40x800+1260+0 \
+    "$work/black.png" -o "$work/strip/" >"$work/render.log" 2>&1 || fail "cindrel-render: $(cat "$work/render.log")"
+# (awk reads to the end: an early exit would fail the pipe.)
+steps=$(identify -format '%f %@\n' "$work/strip/"*.png 2>/dev/null |
+    awk '{ split($2, b, /[x+]/) } !found && b[1] > 0 && b[3] <= 15 && b[3] + b[1] >= 25 { found = 1; print 0 + substr($1, 6, 6) }')
+[[ -n $steps ]] || fail "seed 7 never takes the ball across x = 1280 in 900 steps"
+start_cindrel CINDREL_TEST_SEED=7 CINDREL_TEST_STEPS="$steps" CINDREL_TEST_HOLD=1 CINDREL_TEST_DUMP="$dump" /s
 wait_for 1200 test -f "$dump/step-$steps.ppm" || fail "no step $steps was dumped: $(cat "$work/cindrel.log")"
 [[ $(identify -format '%wx%h' "$dump/snapshot.ppm") == "$desktop" ]] ||
     fail "the desktop is $(identify -format '%wx%h' "$dump/snapshot.ppm"), not $desktop"
+# red X: the ball's pure red pixels (which no picture has) in the dumped
+# step's ten columns from X.
+red() {
+    convert "$dump/step-$steps.ppm" -crop "10x800+$1+0" +repage -fuzz 10% -fill black +opaque red \
+        -fill white -opaque red -format '%[fx:round(mean*w*h)]' info:
+}
+(($(red 1270) > 0 && $(red 1280) > 0)) || fail "at step $steps the ball is not across the join: $(red 1270), $(red 1280) red pixels"
 
 for entry in "${outputs[@]}"; do
     read -r name _ _ _ place <<<"$entry"
@@ -82,7 +101,7 @@ for entry in "${outputs[@]}"; do
     # Its own desktop but for the ball's track, not another output's.
     differ=$(pixels_differ "$work/held-$name.rgb" "$work/before-$name.rgb" "$size")
     ((differ < ${size%x*} * ${size#*x} / 20)) || fail "$name: $differ pixels differ from its own desktop by step $steps"
-    pass "$name ($size at $place): its snapshot is its desktop; step $steps shows as dumped ($differ pixels of the ball's track)"
+    pass "$name ($size at $place): its snapshot is its desktop; step $steps (the ball across the join) shows as dumped ($differ pixels of the ball's track)"
 done
 key
 wait_exit 20
