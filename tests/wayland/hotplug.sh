@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The outputs changed during a run end it as a key does: an output added
-# (create_output), one resized, turned or scaled, and one unplugged. Each time
+# (create_output), one resized, turned, scaled or moved, and one unplugged. Each time
 # the program ends with status 0 and says nothing, the untouched output shows
 # its desktop again, and the lock is given back: the next run starts and
 # draws. (A run's end is timed for the log; the waits are bounded generously.)
@@ -28,6 +28,7 @@ cases=(
     "an output resized|output HEADLESS-2 resolution 800x600"
     "an output turned|output HEADLESS-2 transform 90"
     "an output scaled|output HEADLESS-2 scale 2"
+    "an output moved|output HEADLESS-2 position 0 480"
 )
 began="" ended=""
 for case in "${cases[@]}"; do
@@ -70,8 +71,15 @@ inner_outputs() { as_user SWAYSOCK="$inner_sock" swaymsg -t get_outputs | grep -
 has_outputs() { (($(inner_outputs) == $1)); }
 wait_for 200 has_outputs 2 || fail "the inner sway has $(inner_outputs) outputs, not 2"
 inner_display=$(compgen -G "$runtime/wayland-*" | grep -v '\.lock$' | grep -vxF "$runtime/$WAYLAND_DISPLAY" | head -1)
-# Its outputs drawn at last: the outer one no longer changes.
-settled() { shot "$work/before.rgb" && ! changed_since "$work/before.rgb"; }
+# Its outputs drawn at last, at the size the outer one's tiling gives their
+# windows (they start at wlroots' 1280x720 and are resized once mapped): the
+# outer output no longer changes, and the inner outputs' modes stay put.
+inner_modes() { as_user SWAYSOCK="$inner_sock" swaymsg -t get_outputs | grep -A3 '"current_mode"' | tr -d ' \n'; }
+settled() {
+    local modes
+    modes=$(inner_modes) && shot "$work/before.rgb" && nap 0.1 && ! changed_since "$work/before.rgb" &&
+        [[ $(inner_modes) == "$modes" ]]
+}
 wait_for 200 settled || fail "the inner sway's outputs never settle"
 start_saver WAYLAND_DISPLAY="${inner_display##*/}"
 clock_us began

@@ -13,6 +13,7 @@
 
 #include "core/startup/quoted_argument.h"
 #include "viewporter-client.h"
+#include "xdg-output-client.h"
 #include "xdg-shell-client.h"
 #include "wlr-layer-shell-client.h"
 #include "wlr-screencopy-client.h"
@@ -51,6 +52,35 @@ wl_output_listener makeOutputListener() {
 }
 const wl_output_listener outputListener = makeOutputListener();
 
+// xdg-output: the output's place and size in the compositor's layout, which
+// wl_output does not give (its position is the physical one).
+void logicalPosition(void* data, zxdg_output_v1*, int32_t x, int32_t y) {
+    auto* output = static_cast<Output*>(data);
+    output->logicalX = x;
+    output->logicalY = y;
+    output->logicalPlace = true;
+}
+
+void logicalSize(void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+    auto* output = static_cast<Output*>(data);
+    output->logicalWidth = width;
+    output->logicalHeight = height;
+    output->logicalSize = width > 0 && height > 0;
+}
+
+void xdgDone(void*, zxdg_output_v1*) {}
+void xdgName(void*, zxdg_output_v1*, const char*) {}
+void xdgDescription(void*, zxdg_output_v1*, const char*) {}
+const zxdg_output_v1_listener xdgOutputListener = {logicalPosition, logicalSize, xdgDone, xdgName, xdgDescription};
+
+// The xdg-output of an output, once both the manager and the output are bound,
+// in whichever order the globals came.
+void describe(Connection& c, Output& output) {
+    if (!c.xdgOutputs || output.xdgOutput) return;
+    output.xdgOutput = zxdg_output_manager_v1_get_xdg_output(c.xdgOutputs, output.proxy);
+    zxdg_output_v1_add_listener(output.xdgOutput, &xdgOutputListener, &output);
+}
+
 // A client that does not answer is taken for hung.
 void ping(void*, xdg_wm_base* base, uint32_t serial) { xdg_wm_base_pong(base, serial); }
 const xdg_wm_base_listener wmBaseListener = {ping};
@@ -76,6 +106,7 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
         output->name = name;
         output->proxy = static_cast<wl_output*>(wl_registry_bind(registry, name, &wl_output_interface, 2));
         wl_output_add_listener(output->proxy, &outputListener, output.get());
+        describe(*c, *output);
         c->outputs.push_back(std::move(output));
     } else if (is(zwlr_layer_shell_v1_interface)) {
         c->layerShell =
@@ -88,6 +119,11 @@ void global(void* data, wl_registry* registry, uint32_t name, const char* interf
     } else if (is(zwlr_screencopy_manager_v1_interface)) {
         c->screencopy = static_cast<zwlr_screencopy_manager_v1*>(
             wl_registry_bind(registry, name, &zwlr_screencopy_manager_v1_interface, 1));
+    } else if (is(zxdg_output_manager_v1_interface)) {
+        // 3: done comes with wl_output's; the name and description are not used.
+        c->xdgOutputs = static_cast<zxdg_output_manager_v1*>(
+            wl_registry_bind(registry, name, &zxdg_output_manager_v1_interface, std::min(version, 3u)));
+        for (auto& output : c->outputs) describe(*c, *output);
     }
 }
 
@@ -119,6 +155,21 @@ void keepLibraryLine(const char* format, va_list arguments) {
 
 std::string connectFailure() { return lastLibraryLine(); }
 
+OutputDescription Output::description() const {
+    OutputDescription d;
+    d.x = logicalPlace ? logicalX : x;
+    d.y = logicalPlace ? logicalY : y;
+    if (logicalSize) {
+        d.logicalWidth = logicalWidth;
+        d.logicalHeight = logicalHeight;
+    }
+    d.scale = scale;
+    d.modeWidth = modeWidth;
+    d.modeHeight = modeHeight;
+    d.transform = transformFrom(transform);
+    return d;
+}
+
 std::unique_ptr<Connection> Connection::open() {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     if (!name || !*name) return nullptr;
@@ -135,7 +186,11 @@ std::unique_ptr<Connection> Connection::open() {
 }
 
 Connection::~Connection() {
-    for (auto& output : outputs) wl_output_destroy(output->proxy);
+    for (auto& output : outputs) {
+        if (output->xdgOutput) zxdg_output_v1_destroy(output->xdgOutput);
+        wl_output_destroy(output->proxy);
+    }
+    if (xdgOutputs) zxdg_output_manager_v1_destroy(xdgOutputs);
     if (screencopy) zwlr_screencopy_manager_v1_destroy(screencopy);
     if (viewporter) wp_viewporter_destroy(viewporter);
     if (wmBase) xdg_wm_base_destroy(wmBase);

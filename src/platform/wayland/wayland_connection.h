@@ -3,7 +3,10 @@
 //
 // Implements:
 // - open: the compositor WAYLAND_DISPLAY names, with its globals bound and
-//   every output's first description (position, mode, scale) read;
+//   every output's first description (position, mode, scale, transform) read;
+// - each output's place and layout size from xdg-output where the compositor
+//   offers it (wl_output's position is the physical one, which sway gives as
+//   0,0 for every output), from wl_output alone where it does not;
 // - the layout kept: the outputs as a run found them, and whether they still
 //   are (an output added, one whose global went, one described anew);
 // - the seat is only found, not bound: the saver window binds it itself, so
@@ -18,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "output_geometry.h"
+
 struct wl_compositor;
 struct wl_display;
 struct wl_output;
@@ -27,20 +32,26 @@ struct wp_viewporter;
 struct xdg_wm_base;
 struct zwlr_layer_shell_v1;
 struct zwlr_screencopy_manager_v1;
+struct zxdg_output_manager_v1;
+struct zxdg_output_v1;
 
 namespace cindrel::wayland {
 
 struct Output {
     wl_output* proxy = nullptr;
+    zxdg_output_v1* xdgOutput = nullptr;  // null: the compositor offers no xdg-output
     std::uint32_t name = 0;  // the global's
-    int x = 0, y = 0;        // in the compositor's layout
+    int x = 0, y = 0;        // wl_output.geometry's
     int modeWidth = 0, modeHeight = 0;
-    int transform = 0;
+    int transform = 0;       // wl_output.transform's value
     int scale = 1;
     bool gone = false;  // its global removed during a run
-    // The output's pixels as shown: a quarter turn swaps the mode's sides.
-    int deviceWidth() const { return transform % 2 ? modeHeight : modeWidth; }
-    int deviceHeight() const { return transform % 2 ? modeWidth : modeHeight; }
+    // xdg-output's, once it has sent them.
+    bool logicalPlace = false, logicalSize = false;
+    int logicalX = 0, logicalY = 0, logicalWidth = 0, logicalHeight = 0;
+
+    // What the layout needs of it; logical sizes 0 when only wl_output spoke.
+    OutputDescription description() const;
     // Every field, whatever the output's description grows to hold.
     bool operator==(const Output&) const = default;
 };
@@ -65,6 +76,7 @@ public:
     zwlr_screencopy_manager_v1* screencopy = nullptr;
     wp_viewporter* viewporter = nullptr;  // optional: outputs at fractional scales
     xdg_wm_base* wmBase = nullptr;        // the portal path's windows; answered pings
+    zxdg_output_manager_v1* xdgOutputs = nullptr;  // optional: the outputs' layout
     std::uint32_t seatName = 0, seatVersion = 0;  // 0: no seat
     std::vector<std::unique_ptr<Output>> outputs;
     wl_registry* registry() const { return registry_; }

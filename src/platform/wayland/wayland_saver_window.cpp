@@ -13,8 +13,8 @@
 #include "platform/frame_pacer.h"
 #include "platform/input_queue.h"
 #include "services/posix/termination.h"
+#include "output_geometry.h"
 #include "wayland_connection.h"
-#include "wayland_layout.h"
 #include "wayland_shm.h"
 #include "viewporter-client.h"
 #include "wayland_portal.h"
@@ -28,6 +28,11 @@ namespace {
 
 // Beyond this many waiting rectangles a buffer takes their union instead.
 constexpr std::size_t kMostStale = 32;
+// Presents to an output that has left its last frame callback unanswered
+// this long find it off (powered down, or not repainted): nothing more is
+// committed to it until it answers, and then one present a callback until
+// one comes in time again.
+constexpr int kUnansweredPresents = 6;
 
 // A buffer of one output's size that the compositor shows.
 struct Front {
@@ -52,6 +57,9 @@ struct Screen {
     Front fronts[2];
     int next = 0;                   // the buffer tried first at the next present
     std::vector<Rect> unshown;      // damage not yet committed, output-local
+    wl_callback* frame = nullptr;   // asked for at a commit, not yet answered
+    int unanswered = 0;             // presents since it was asked for
+    bool off = false;               // the last callback came late, or has not come
 };
 
 void addStale(std::vector<Rect>& list, const Rect& r) {
@@ -76,6 +84,7 @@ public:
         releaseDevices();
         if (seat_) wl_seat_destroy(seat_);
         for (auto& s : screens_) {
+            if (s->frame) wl_callback_destroy(s->frame);
             for (Front& f : s->fronts)
                 if (f.buffer) wl_buffer_destroy(f.buffer);
             if (s->viewport) wp_viewport_destroy(s->viewport);
@@ -92,7 +101,7 @@ public:
         bindSeat();
         connection_.keepLayout();
         for (auto& o : connection_.outputs)
-            if (o->deviceWidth() > 0 && o->deviceHeight() > 0) {
+            if (o->description().deviceWidth() > 0 && o->description().deviceHeight() > 0) {
                 outputs_.push_back(o.get());
                 screens_.push_back(makeScreen(*o));
             }
@@ -102,23 +111,30 @@ public:
         };
         while (!settled())
             if (!connection_.wait(nullptr)) break;
-        // The layout from the sizes the compositor gave the surfaces, which are
-        // the outputs' sizes in its layout, fractional scales included.
-        std::vector<OutputPlace> places;
+        // The layout from xdg-output, or else from the sizes the compositor
+        // gave the surfaces, which are the outputs' sizes in its layout,
+        // fractional scales included.
+        std::vector<OutputDescription> places;
         for (const auto& s : screens_) {
-            const Output& o = *s->output;
-            if (s->logicalWidth <= 0 || s->logicalHeight <= 0) {
-                s->logicalWidth = o.deviceWidth() / o.scale;
-                s->logicalHeight = o.deviceHeight() / o.scale;
+            OutputDescription d = s->output->description();
+            if (d.logicalWidth <= 0 || d.logicalHeight <= 0) {
+                d.logicalWidth = s->logicalWidth;
+                d.logicalHeight = s->logicalHeight;
             }
-            places.push_back({o.x, o.y, s->logicalWidth, s->logicalHeight, o.scale, o.deviceWidth(), o.deviceHeight()});
+            // The surface's own size stays as configured: its pointer
+            // positions and its viewport are in it.
+            if (s->logicalWidth <= 0 || s->logicalHeight <= 0) {
+                s->logicalWidth = d.shownLogicalWidth();
+                s->logicalHeight = d.shownLogicalHeight();
+            }
+            places.push_back(d);
         }
         const DesktopLayout layout = layOut(places);
         backMemory_ = std::make_unique<ShmMemory>(connection_.shm, std::size_t(layout.width) * layout.height * 4);
         if (!backMemory_->usable() || layout.width <= 0) return;
         back_ = Image::view(reinterpret_cast<Pixel*>(backMemory_->data()), layout.width, layout.height, layout.width);
         back_.fill(kBlack);
-        for (std::size_t i = 0; i < screens_.size(); ++i) placeScreen(*screens_[i], layout.outputs[i]);
+        for (std::size_t i = 0; i < screens_.size(); ++i) placeScreen(*screens_[i], places[i], layout.outputs[i]);
     }
 
     Image& backImage() override { return back_; }
@@ -215,17 +231,16 @@ private:
     }
 
     // Its place in the desktop, its buffers, and how its pixels meet the output's.
-    void placeScreen(Screen& s, const Rect& place) {
+    void placeScreen(Screen& s, const OutputDescription& output, const Rect& place) {
         s.place = place;
-        const int scale = s.output->scale;
-        if (s.logicalWidth * scale == place.width && s.logicalHeight * scale == place.height) {
+        if (const int scale = bufferScale(output)) {
             wl_surface_set_buffer_scale(s.surface, scale);
         } else if (connection_.viewporter) {
             // A fractional scale: the buffer is the output's pixels, shown at the surface's size.
             s.viewport = wp_viewporter_get_viewport(connection_.viewporter, s.surface);
             wp_viewport_set_destination(s.viewport, s.logicalWidth, s.logicalHeight);
         } else {
-            wl_surface_set_buffer_scale(s.surface, scale);
+            wl_surface_set_buffer_scale(s.surface, std::max(output.scale, 1));
         }
         const int stride = place.width;
         const std::size_t bytes = std::size_t(stride) * place.height * 4;
@@ -246,6 +261,11 @@ private:
             for (const Rect& r : local) addStale(f.stale, r);
         for (const Rect& r : local) addStale(s.unshown, r);
         if (!s.configured || s.closed || !s.memory || !s.memory->usable()) return;
+        // An output that is off: its damage waits until it answers.
+        if (s.frame && (++s.unanswered > kUnansweredPresents || s.off)) {
+            s.off = true;
+            return;
+        }
         Front* front = nullptr;
         for (int i = 0; i < 2 && !front; ++i) {
             Front& f = s.fronts[(s.next + i) % 2];
@@ -263,6 +283,10 @@ private:
         wl_surface_attach(s.surface, front->buffer, 0, 0);
         for (const Rect& r : s.unshown) wl_surface_damage_buffer(s.surface, r.x, r.y, r.width, r.height);
         s.unshown.clear();
+        if (!s.frame) {
+            s.frame = wl_surface_frame(s.surface);
+            wl_callback_add_listener(s.frame, &frameListener, &s);
+        }
         wl_surface_commit(s.surface);
         front->held = true;
     }
@@ -366,6 +390,14 @@ private:
     }
 
     static void onRelease(void* data, wl_buffer*) { static_cast<Front*>(data)->held = false; }
+    static void onFrameDone(void* data, wl_callback* callback, uint32_t) {
+        auto* s = static_cast<Screen*>(data);
+        wl_callback_destroy(callback);
+        s->frame = nullptr;
+        s->off = s->unanswered > kUnansweredPresents;
+        s->unanswered = 0;
+    }
+    static constexpr wl_callback_listener frameListener = {onFrameDone};
     static constexpr wl_buffer_listener bufferListener = {onRelease};
 
     static void onCapabilities(void* data, wl_seat* seat, uint32_t caps) {

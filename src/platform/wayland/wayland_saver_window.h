@@ -7,9 +7,12 @@
 //   edges, exclusive zone -1 (over panels, never moved by them), the keyboard
 //   exclusively; buffer scale the output's, so every output shows device
 //   pixels (at a fractional scale, a viewport of the surface's size over a
-//   buffer of the output's pixels); the desktop laid out once the compositor
-//   has given every surface its size; the back image: one wl_shm memory of the whole desktop
-//   (wayland_layout.h), the outputs at their places in it;
+//   buffer of the output's pixels); the desktop laid out (output_geometry.h)
+//   once the compositor has given every surface its size, from xdg-output's
+//   positions and sizes, or else wl_output's positions and the surfaces'
+//   sizes; the back image: one wl_shm memory of the whole desktop, the
+//   outputs at their places in it, each in the orientation it is shown in
+//   (the compositor turns the buffers of a rotated output itself);
 // - snapshotDesktop: screencopy of every output into that memory (wayland_snapshot.h),
 //   before any surface has a buffer, so it shows the desktop and not the saver;
 // - show: every surface's first buffer, the whole output; the pointer's entry
@@ -18,6 +21,9 @@
 //   compositor has released it: the rectangles it lacks copied in from the back
 //   image, attached, and only the step's rectangles damaged; with both still
 //   held the output's damage waits for the next present, which never waits;
+//   an output whose frame callback goes unanswered for six presents is off:
+//   its damage waits too, and it gets one commit per answered callback until
+//   one comes in time again;
 // - yield: 60 steps a second (FramePacer), waiting in a poll of the socket and
 //   the termination pipe, so input and signals end the wait at once; any key
 //   press, any button press and every pointer position (in the desktop's device

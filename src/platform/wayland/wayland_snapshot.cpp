@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "output_geometry.h"
 #include "wayland_connection.h"
 #include "wayland_shm.h"
 #include "wlr-screencopy-client.h"
@@ -21,6 +22,7 @@ struct Capture {
     ShmMemory* memory = nullptr;
     Image* back = nullptr;
     Rect place;
+    Transform transform = Transform::Normal;
     zwlr_screencopy_frame_v1* frame = nullptr;
     wl_buffer* buffer = nullptr;
     std::unique_ptr<ShmMemory> scratch;
@@ -32,14 +34,17 @@ struct Capture {
 void onBuffer(void* data, zwlr_screencopy_frame_v1* frame, uint32_t format, uint32_t width, uint32_t height,
               uint32_t stride) {
     auto* c = static_cast<Capture*>(data);
+    // The buffer is the mode's size, untransformed: a quarter turn swaps the place's sides.
+    const bool turned = quarterTurn(c->transform);
     const bool ours = (format == WL_SHM_FORMAT_XRGB8888 || format == WL_SHM_FORMAT_ARGB8888) &&
-                      int(width) == c->place.width && int(height) == c->place.height;
+                      int(width) == (turned ? c->place.height : c->place.width) &&
+                      int(height) == (turned ? c->place.width : c->place.height) && stride % 4 == 0;
     if (!ours) {
         c->failed = c->finished = true;
         return;
     }
     const int backStride = c->back->stride() * int(sizeof(Pixel));
-    if (int(stride) == backStride) {
+    if (c->transform == Transform::Normal && int(stride) == backStride) {
         const std::size_t offset = std::size_t(c->place.y) * std::size_t(backStride) + std::size_t(c->place.x) * 4;
         c->buffer = c->memory->buffer(offset, int(width), int(height), backStride);
     } else {
@@ -69,22 +74,17 @@ void onFailed(void* data, zwlr_screencopy_frame_v1*) {
 
 const zwlr_screencopy_frame_v1_listener frameListener = {onBuffer, onFlags, onReady, onFailed};
 
-// The captured rows into the back image, turned the right way up.
+// The captured picture into the back image, turned the right way round.
 void place(Capture& c) {
     Image& back = *c.back;
     const Rect& r = c.place;
-    if (c.scratchStride) {
-        for (int y = 0; y < r.height; ++y) {
-            const int from = c.inverted ? r.height - 1 - y : y;
-            std::memcpy(back.row(r.y + y) + r.x, c.scratch->data() + std::size_t(from) * std::size_t(c.scratchStride),
-                        std::size_t(r.width) * sizeof(Pixel));
-        }
-        return;
-    }
-    if (!c.inverted) return;
-    for (int y = 0; y < r.height / 2; ++y)
-        std::swap_ranges(back.row(r.y + y) + r.x, back.row(r.y + y) + r.x + r.width,
-                         back.row(r.y + r.height - 1 - y) + r.x);
+    const int width = quarterTurn(c.transform) ? r.height : r.width;
+    const int height = quarterTurn(c.transform) ? r.width : r.height;
+    const Image captured =
+        c.scratchStride ? Image::view(reinterpret_cast<Pixel*>(c.scratch->data()), width, height,
+                                      c.scratchStride / int(sizeof(Pixel)))
+                        : Image::view(back.row(r.y) + r.x, width, height, back.stride());
+    placeCapture(back, r, captured, c.transform, c.inverted);
 }
 
 }  // namespace
@@ -98,6 +98,7 @@ void captureOutputs(Connection& connection, std::span<Output* const> outputs, st
         c.memory = &memory;
         c.back = &back;
         c.place = places[i];
+        c.transform = outputs[i]->description().transform;
         c.frame = zwlr_screencopy_manager_v1_capture_output(connection.screencopy, 0, outputs[i]->proxy);
         zwlr_screencopy_frame_v1_add_listener(c.frame, &frameListener, &c);
     }
@@ -109,7 +110,10 @@ void captureOutputs(Connection& connection, std::span<Output* const> outputs, st
     for (Capture& c : captures) {
         if (c.finished && !c.failed)
             place(c);
-        else if (!connection.lost())  // the run's end says why, once
+        // A lost compositor: the run's end says why, once. An output described
+        // anew while it was captured (a nested compositor's window resized):
+        // the changed layout ends the run, as it would any time.
+        else if (!connection.lost() && !connection.layoutChanged())
             std::fprintf(stderr, "cindrel: the compositor gave no picture of an output; it stays black\n");
         if (c.buffer) wl_buffer_destroy(c.buffer);
         zwlr_screencopy_frame_v1_destroy(c.frame);

@@ -4,10 +4,12 @@
 // Implements:
 // - one capture per output, all asked for at once, without the cursor;
 // - each straight into the back image's own shared memory, at the output's
-//   place in the desktop, when the compositor's row stride is the back
-//   image's (one output, or outputs stacked one above the other); otherwise
-//   into a scratch buffer of the compositor's stride, copied across after;
-// - frames the compositor marks y-inverted turned the right way up;
+//   place in the desktop, when the output is not turned and the compositor's
+//   row stride is the back image's (one output, or outputs stacked one above
+//   the other); otherwise into a scratch buffer of the compositor's stride;
+// - the buffer comes in the output's mode size and orientation, rows bottom
+//   first when the compositor marks it y-inverted: it is turned by the
+//   output's transform into its place (output_geometry.h's placeCapture);
 // - an output whose capture fails stays black, with one line on stderr.
 #include <span>
 
