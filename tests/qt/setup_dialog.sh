@@ -3,8 +3,9 @@
 # cindrel /c on Xvfb, driven by real keys from xdotool: the settings dialog
 # centred at the size of its table, Tab order and typing, Enter for OK, a
 # letter on OK, Space on OK and on Cancel, Esc for Cancel, the About access
-# key, and the two information dialogs that Esc leaves open. The INI files are
-# checked afterwards.
+# key, and the two information dialogs that Esc leaves open; the speed box's
+# table of typed keys that the Wine test shares (tests/shell/speed_keys.tsv).
+# The INI files are checked afterwards.
 source "$(dirname "$0")/../x11/lib.sh" "$@"
 
 start_xvfb
@@ -92,3 +93,20 @@ wait_exit 5
 [[ -z $(ini vbCheck)$(ini Cindrel) ]] || fail "Esc stored: $(ini vbCheck) $(ini Cindrel)"
 [[ $("$PROBE" cursor || true) == "cursor visible" ]] || fail "afterwards: $("$PROBE" cursor)"
 pass "Alt+A opens About, TechTalk opens Technical Information, Esc leaves both open and cancels the setup"
+
+# The speed box after its fall back to "1", from the table both builds share:
+# each row's keys typed into it, Enter, and ColorE as the row says.
+while IFS=$'\t' read -r -u 3 keys stored; do
+    [[ -z $keys || $keys == \#* ]] && continue
+    fresh_store
+    start_cindrel /c
+    expect_window "Cindrel Setup"
+    xdotool key Tab Tab Tab Tab Tab
+    xdotool type "$keys"
+    xdotool key Return
+    wait_exit 5
+    [[ $status == 0 ]] || fail "after '$keys' and Enter: status $status"
+    [[ $(ini vbCheck) == "[Startup] ColorA=1 ColorB=1 ColorE=$stored " ]] ||
+        fail "'$keys' typed into the speed box stored $(ini vbCheck), not ColorE=$stored"
+done 3<"$(dirname "$0")/../shell/speed_keys.tsv"
+pass "the speed box stores what tests/shell/speed_keys.tsv says for each row of keys"
