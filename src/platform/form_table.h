@@ -68,8 +68,10 @@ struct ControlEntry {
     ButtonRole role = ButtonRole::None;
     int initialValue = 0;          // check boxes: 1 ticked
     // The label whose text names a control without a caption of its own (a
-    // check box, the text box, a frame), for screen readers; the label is the
-    // one placed beside it, so the name is the text the user sees there.
+    // check box, the text box), for screen readers; the label is the one
+    // placed beside it, so the name is the text the user sees there. Not for
+    // a frame: the label it holds says what it is about, and so does the
+    // control that label names, so a name of its own would be said twice.
     std::string_view labelledBy = {};
 };
 
@@ -99,7 +101,8 @@ constexpr Colour textColour(const ControlEntry& c) { return c.hasFore ? c.fore :
 
 // What a screen reader calls a control: its caption without the access-key
 // marks, or, for a text box (whose caption is its text) and for a control
-// without a caption, the text of the label that names it.
+// without a caption, the text of the label that names it. A frame is named
+// by its caption alone.
 std::string accessibleName(const FormTable& form, const ControlEntry& control);
 
 }  // namespace cindrel

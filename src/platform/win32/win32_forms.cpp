@@ -13,9 +13,10 @@
 //    for frames) and EDIT, all children of the form at their frame's offset;
 //    tab stops in tab order, each label that names one just before it (Active
 //    Accessibility names an uncaptioned control by the label before it in the
-//    z-order), frames beneath what they hold; a check box or frame without a
-//    caption answers Active Accessibility with its label's text, as the system
-//    looks for a label only for controls that have no caption property
+//    z-order), frames beneath what they hold; a check box without a caption
+//    answers Active Accessibility with its label's text, as the system looks
+//    for a label only for controls that have no caption property (a frame
+//    without one has no name: what it holds says it)
 //  - colours: WM_CTLCOLORDLG/STATIC/EDIT/BTN from the table; labels and frames
 //    without colours of their own stand on their container's background in the
 //    classic window text (black: the background is fixed, so its text is too),
@@ -682,8 +683,7 @@ LRESULT CALLBACK Win32Form::controlProc(HWND hwnd, UINT message, WPARAM wParam, 
             c.form->events_.keyPress(c.entry->name, int(wParam));
             break;
         case WM_GETOBJECT:
-            if ((c.entry->kind == ControlKind::CheckBox || c.entry->kind == ControlKind::Frame) &&
-                c.entry->caption.empty())
+            if (c.entry->kind == ControlKind::CheckBox && c.entry->caption.empty())
                 if (const LRESULT object =
                         namedAccessibleObject(hwnd, accessibleName(c.form->table_, *c.entry), wParam, lParam))
                     return object;
