@@ -35,7 +35,6 @@
 #include "win32_forms.h"
 
 #include <commctrl.h>
-#include <uxtheme.h>
 
 #include "win32_accessible.h"
 
@@ -74,6 +73,23 @@ constexpr int kFirstControlId = 100;
 template <class Function>
 Function newerUser32(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
+// SetWindowTheme, from the system folder's uxtheme.dll: not a Known DLL, so
+// an import would have Windows look for it beside the saver first. Null
+// when it cannot be had.
+using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+SetTheme setWindowTheme() {
+    static const SetTheme loaded = []() -> SetTheme {
+        char path[MAX_PATH];
+        const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+        if (length == 0 || length + sizeof "\\uxtheme.dll" > MAX_PATH) return nullptr;
+        lstrcatA(path, "\\uxtheme.dll");
+        HMODULE module = LoadLibraryA(path);
+        return module ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(module, "SetWindowTheme")))
+                      : nullptr;
+    }();
+    return loaded;
 }
 
 // Whether the user has asked for High Contrast: then the forms draw in the
@@ -223,9 +239,11 @@ void Win32Form::followVisualStyles() {
     // off under High Contrast, Wine does not: the controls drop them then,
     // and take the default back after. A name of no theme class, as Wine
     // keeps no empty one.
+    const SetTheme set = setWindowTheme();
+    if (!set) return;
     const wchar_t* none = highContrast_ ? L" " : nullptr;
     for (const Control& c : controls_)
-        if (c.hwnd) SetWindowTheme(c.hwnd, none, none);
+        if (c.hwnd) set(c.hwnd, none, none);
 }
 
 void Win32Form::fitToTable(const POINT* at) {
