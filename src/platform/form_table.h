@@ -14,6 +14,10 @@ using Colour = std::uint32_t;
 constexpr std::uint8_t redOf(Colour c) { return std::uint8_t(c & 0xFF); }
 constexpr std::uint8_t greenOf(Colour c) { return std::uint8_t((c >> 8) & 0xFF); }
 constexpr std::uint8_t blueOf(Colour c) { return std::uint8_t((c >> 16) & 0xFF); }
+// The classic window text, black: the text of a label or frame that names no
+// colour of its own. It stands on the form's fixed background or its own, so
+// a desktop theme that gave it its text colour could make it unreadable.
+constexpr Colour kWindowText = 0x00000000;
 
 constexpr int kTwipsPerInch = 1440;
 // Twips to pixels at a logical resolution (15 twips a pixel at 96 DPI).
@@ -52,7 +56,8 @@ struct ControlEntry {
     Colour back = 0;
     Colour fore = 0;
     // Without a colour of their own, labels and frames show their container's
-    // background in the system's text colour; other controls keep the system's look.
+    // background in the classic window text (kWindowText); other controls keep
+    // the system's look.
     bool transparent = true;       // false: `back` is painted
     bool hasFore = false;          // true: `fore` is the text colour
     Font font = {};
@@ -63,8 +68,10 @@ struct ControlEntry {
     ButtonRole role = ButtonRole::None;
     int initialValue = 0;          // check boxes: 1 ticked
     // The label whose text names a control without a caption of its own (a
-    // check box, the text box, a frame), for screen readers; the label is the
-    // one placed beside it, so the name is the text the user sees there.
+    // check box, the text box), for screen readers; the label is the one
+    // placed beside it, so the name is the text the user sees there. Not for
+    // a frame: the label it holds says what it is about, and so does the
+    // control that label names, so a name of its own would be said twice.
     std::string_view labelledBy = {};
 };
 
@@ -89,9 +96,13 @@ struct FormTable {
     bool maxButton = false;
 };
 
+// The text colour of a label or frame: its own, or the classic window text.
+constexpr Colour textColour(const ControlEntry& c) { return c.hasFore ? c.fore : kWindowText; }
+
 // What a screen reader calls a control: its caption without the access-key
 // marks, or, for a text box (whose caption is its text) and for a control
-// without a caption, the text of the label that names it.
+// without a caption, the text of the label that names it. A frame is named
+// by its caption alone.
 std::string accessibleName(const FormTable& form, const ControlEntry& control);
 
 }  // namespace cindrel

@@ -2,6 +2,7 @@
 // user's clicks, typing and keys do, and what ends up in the store.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,30 @@ TEST(SetupDialog, TypedSpeedsAreCheckedAsTypedAndStoredAsShown) {
         });
         EXPECT_EQ(p.setting(keys::kSpeed), c.shown);
     }
+}
+
+// The table of typed keys that the Xvfb and the Wine tests type too
+// (tests/shell/speed_keys.tsv): after a fall back to "1" the caret stands
+// before it, so "abc" stores 1, not 1bc.
+TEST(SetupDialog, TheSharedTableOfTypedKeysStoresWhatItSays) {
+    std::ifstream table(CINDREL_SPEED_KEYS);
+    ASSERT_TRUE(table) << CINDREL_SPEED_KEYS;
+    int rows = 0;
+    for (std::string line; std::getline(table, line);) {
+        const std::size_t tab = line.find('\t');
+        if (line.empty() || line[0] == '#' || tab == std::string::npos) continue;
+        const std::string typed = line.substr(0, tab), stored = line.substr(tab + 1);
+        SCOPED_TRACE("typed \"" + typed + "\"");
+        ++rows;
+        MemoryPlatform p;
+        runSetup(p, [&](MemoryForm& f) {
+            f.click(txtSpeed);
+            f.type(typed);
+            f.pressEnter();
+        });
+        EXPECT_EQ(p.setting(keys::kSpeed), stored);
+    }
+    EXPECT_GT(rows, 0) << "no rows read";
 }
 
 TEST(SetupDialog, TabOrderSkipsADisabledOk) {

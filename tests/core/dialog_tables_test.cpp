@@ -62,7 +62,8 @@ TEST(FormTables, NamesContainersTabStopsAndRolesAreConsistent) {
 
 // A screen reader names each control from the tables: every control the
 // focus can reach has a name, and an uncaptioned one takes the text of the
-// label that stands beside it, in its own frame, on its line.
+// label that stands beside it, in its own frame, on its line; a frame
+// without a caption has none, as what it holds says it.
 TEST(FormTables, EveryFocusableControlHasTheNameItsLabelShows) {
     for (const FormTable* form : kForms) {
         SCOPED_TRACE(std::string(form->name));
@@ -72,20 +73,26 @@ TEST(FormTables, EveryFocusableControlHasTheNameItsLabelShows) {
                 EXPECT_FALSE(accessibleName(*form, c).empty());
             }
             const bool uncaptioned = c.caption.empty() || c.kind == ControlKind::TextBox;
+            if (c.kind == ControlKind::Frame) {
+                // What it holds says what it is about: a name would be said twice.
+                EXPECT_TRUE(c.caption.empty() && c.labelledBy.empty());
+                EXPECT_EQ(accessibleName(*form, c), "") << "a frame without a caption has no name";
+                bool holdsItsLabel = false;
+                for (const ControlEntry& held : form->controls)
+                    holdsItsLabel |= held.container == c.name && held.kind == ControlKind::Label;
+                EXPECT_TRUE(holdsItsLabel) << "a frame holds the label that says what it is about";
+                continue;
+            }
             EXPECT_EQ(!c.labelledBy.empty(), uncaptioned && c.kind != ControlKind::Label);
             if (c.labelledBy.empty()) continue;
             const ControlEntry* label = find(*form, c.labelledBy);
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->kind, ControlKind::Label);
             EXPECT_EQ(accessibleName(*form, c), label->caption);
-            if (c.kind == ControlKind::Frame) {
-                EXPECT_EQ(label->container, c.name) << "a frame is named by a label inside it";
-            } else {
-                EXPECT_EQ(label->container, c.container);
-                EXPECT_GE(label->left, c.left + c.width) << "the label stands to its right";
-                EXPECT_LT(label->top, c.top + c.height) << "on its line";
-                EXPECT_GT(label->top + label->height, c.top) << "on its line";
-            }
+            EXPECT_EQ(label->container, c.container);
+            EXPECT_GE(label->left, c.left + c.width) << "the label stands to its right";
+            EXPECT_LT(label->top, c.top + c.height) << "on its line";
+            EXPECT_GT(label->top + label->height, c.top) << "on its line";
         }
         // The title bar's close presses one of the form's buttons.
         const ControlEntry* close = find(*form, form->closeButton);

@@ -2,7 +2,7 @@
 # cindrel /c on Xvfb as a screen reader meets it: the accessible tree of each
 # of the three forms on the AT-SPI bus (a session bus from dbus-run-session,
 # the accessibility bus from at-spi2-core). Every control the focus can reach
-# has a name, the one its label shows; the frames carry names; the About and
+# has a name, the one its label shows; the frames carry none; the About and
 # Technical Information texts are there to be read.
 # Run under dbus-run-session; the third argument is accessible_tree.py.
 source "$(dirname "$0")/../x11/lib.sh" "$@"
@@ -62,13 +62,10 @@ check_focusable "Cindrel Setup" "$(printf '%s\t%s\n' \
 # The check boxes and the speed box are labelled by what stands beside them.
 [[ $(awk -F'\t' '$3 == "focusable" && $4 != "-"' "$work/tree" | wc -l) == 3 ]] ||
     fail "not three controls labelled by their labels: $(cat "$work/tree")"
-# Each frame is named by the label it holds.
-frames=$(awk -F'\t' '$1 == "panel" { print $2 }' "$work/tree")
-[[ $frames == "SensyBall (Horizontal, vertical and diagonal movement)
-CrazyBall (Random movement you won't believe)
-Speed (1 slow - 9 fast)
-Cindrel Screen Saver, written by the Cindrel developers" ]] || fail "the frames are named: $frames"
-pass "Cindrel Setup: the boxes and the speed box take their labels' texts, the buttons their captions, the frames their labels"
+# The four frames have no names: what they hold says it, and would be said twice.
+frames=$(awk -F'\t' '$1 == "panel" { print "[" $2 "]" }' "$work/tree")
+[[ $frames == "$(printf '[]\n[]\n[]\n[]')" ]] || fail "the frames are named: $frames"
+pass "Cindrel Setup: the boxes and the speed box take their labels' texts, the buttons their captions; the frames have no names"
 
 xdotool key alt+a
 expect_window "About Cindrel"

@@ -3,8 +3,10 @@
 # cindrel /c on Xvfb, driven by real keys from xdotool: the settings dialog
 # centred at the size of its table, Tab order and typing, Enter for OK, a
 # letter on OK, Space on OK and on Cancel, Esc for Cancel, the About access
-# key, and the two information dialogs that Esc leaves open. The INI files are
-# checked afterwards. Without XDG_RUNTIME_DIR the dialog says nothing of it.
+# key, and the two information dialogs that Esc leaves open; the speed box's
+# table of typed keys that the Wine test shares (tests/shell/speed_keys.tsv).
+# The INI files are checked afterwards. Without XDG_RUNTIME_DIR the dialog
+# says nothing of it.
 source "$(dirname "$0")/../x11/lib.sh" "$@"
 
 start_xvfb
@@ -106,3 +108,20 @@ wait_exit 5
 [[ $status == 0 ]] || fail "without XDG_RUNTIME_DIR: status $status"
 [[ ! -s $work/cindrel.log ]] || fail "without XDG_RUNTIME_DIR it says: $(cat "$work/cindrel.log")"
 pass "without XDG_RUNTIME_DIR, /c shows the dialog and says nothing"
+
+# The speed box after its fall back to "1", from the table both builds share:
+# each row's keys typed into it, Enter, and ColorE as the row says.
+while IFS=$'\t' read -r -u 3 keys stored; do
+    [[ -z $keys || $keys == \#* ]] && continue
+    fresh_store
+    start_cindrel /c
+    expect_window "Cindrel Setup"
+    xdotool key Tab Tab Tab Tab Tab
+    xdotool type "$keys"
+    xdotool key Return
+    wait_exit 5
+    [[ $status == 0 ]] || fail "after '$keys' and Enter: status $status"
+    [[ $(ini vbCheck) == "[Startup] ColorA=1 ColorB=1 ColorE=$stored " ]] ||
+        fail "'$keys' typed into the speed box stored $(ini vbCheck), not ColorE=$stored"
+done 3<"$(dirname "$0")/../shell/speed_keys.tsv"
+pass "the speed box stores what tests/shell/speed_keys.tsv says for each row of keys"

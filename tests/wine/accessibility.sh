@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # What a screen reader is told of the three dialogs through Active
 # Accessibility (oleacc), under Wine: every control the focus can reach is
-# named as its label shows it, and so is every frame. Each uncaptioned control
-# also has the static that shows its name just before it in the z-order, which
+# named as its label shows it; a frame is not named, as what it holds says
+# it. Each uncaptioned control also has the static that shows its name just before it in the z-order, which
 # is where the system looks for the name of a control without a caption
 # property (the speed box), and where it would for the others if their own
 # answer went. The information dialogs' texts are statics that name themselves.
@@ -45,13 +45,10 @@ Cancel
 OK
 About
 Speed (1 slow - 9 fast)"
-# The frames, named by the labels they hold.
+# The four frames have no names ("?"): what they hold says it, and would be said twice.
 frames=$(awk -F'\t' '$1 == "Button" && $3 == "-" { print $4 }' "$work/names")
-[[ $frames == "SensyBall (Horizontal, vertical and diagonal movement)
-CrazyBall (Random movement you won't believe)
-Speed (1 slow - 9 fast)
-Cindrel Screen Saver, written by the Cindrel developers" ]] || fail "oleacc names the frames: $frames"
-pass "Cindrel Setup: oleacc names the boxes, the speed box and the frames by their labels, the buttons by their captions; each label comes just before what it names"
+[[ $frames == "$(printf '?\n?\n?\n?')" ]] || fail "oleacc names the frames: $frames"
+pass "Cindrel Setup: oleacc names the boxes and the speed box by their labels, the buttons by their captions, the frames not at all; each label comes just before what it names"
 
 xdotool key alt+a
 wait_window "About Cindrel"

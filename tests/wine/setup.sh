@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # /c: the settings dialog "Cindrel Setup" opens with the focus on the SensyBall
 # box. A speed typed into the speed box (five Tabs away) and Enter store
-# "ColorE" exactly as typed; clearing both boxes warns; Cancel (Esc) stores
+# "ColorE" exactly as typed, and so do the rows of keys in the table that the
+# Linux test shares (tests/shell/speed_keys.tsv); clearing both boxes warns; Cancel (Esc) stores
 # nothing; a letter typed on OK stores the secondary pair only; Space on a
 # focused OK is its click and stores the settings, on a focused Cancel it
 # stores nothing; Alt+F4 (the system's close) cancels. About opens "About
@@ -111,6 +112,20 @@ xdotool key Escape
 expect_closed 0 "Esc after About"
 [[ $(setting vbCheck ColorA) == missing ]] || fail "the About round stored settings"
 pass "About, TechTalk, Esc ignored in both, Enter on the focused button, Alt+F4 closes each as its OK does"
+
+# The speed box after its fall back to "1", from the table both builds share:
+# each row's keys typed into it, Enter, and ColorE as the row says.
+while IFS=$'\t' read -r -u 3 keys stored; do
+    [[ -z $keys || $keys == \#* ]] && continue
+    open_setup 1
+    xdotool key Tab Tab Tab Tab Tab
+    xdotool type "$keys"
+    xdotool key Return
+    expect_closed 1 "'$keys' and Enter"
+    [[ $(setting vbCheck ColorE) == "$stored" ]] ||
+        fail "'$keys' typed into the speed box stored ColorE=$(setting vbCheck ColorE), not $stored"
+done 3<"$(dirname "$0")/../shell/speed_keys.tsv"
+pass "the speed box stores what tests/shell/speed_keys.tsv says for each row of keys"
 
 # Tab order round the dialog; a speed above 9 falls back to 1 while typing;
 # Enter on OK stores, as OK's own click.

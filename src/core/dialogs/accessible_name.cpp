@@ -19,7 +19,9 @@ std::string withoutAccessKeys(std::string_view caption) {
 
 std::string accessibleName(const FormTable& form, const ControlEntry& control) {
     if (control.kind != ControlKind::TextBox && !control.caption.empty()) return withoutAccessKeys(control.caption);
-    if (control.labelledBy.empty()) return {};
+    // A frame without a caption has no name: what it holds says what it is
+    // about (a check box and its label), and a screen reader would say it twice.
+    if (control.labelledBy.empty() || control.kind == ControlKind::Frame) return {};
     for (const ControlEntry& label : form.controls)
         if (label.name == control.labelledBy) return withoutAccessKeys(label.caption);
     return {};

@@ -29,22 +29,19 @@ constexpr ControlEntry controls[] = {
      .caption = "Cindrel Screen Saver", .back = kGreen, .fore = kRed, .transparent = false, .hasFore = true,
      .font = {kFormFace, 13.5, true}, .border = true, .align = Align::Centre},
 
-    {.kind = Frame, .name = fraSensy, .left = 540, .top = 690, .width = 4830, .height = 540,
-     .labelledBy = lblSensy},
+    {.kind = Frame, .name = fraSensy, .left = 540, .top = 690, .width = 4830, .height = 540},
     {.kind = CheckBox, .name = chkSensy, .left = 105, .top = 210, .width = 225, .height = 210,
      .container = fraSensy, .tabIndex = 0, .initialValue = 1, .labelledBy = lblSensy},
     {.kind = Label, .name = lblSensy, .left = 420, .top = 210, .width = 4380, .height = 270,
      .caption = "SensyBall (Horizontal, vertical and diagonal movement)", .container = fraSensy},
 
-    {.kind = Frame, .name = fraCrazy, .left = 540, .top = 1260, .width = 4830, .height = 525,
-     .labelledBy = lblCrazy},
+    {.kind = Frame, .name = fraCrazy, .left = 540, .top = 1260, .width = 4830, .height = 525},
     {.kind = CheckBox, .name = chkCrazy, .left = 105, .top = 210, .width = 165, .height = 210,
      .container = fraCrazy, .tabIndex = 1, .initialValue = 1, .labelledBy = lblCrazy},
     {.kind = Label, .name = lblCrazy, .left = 420, .top = 210, .width = 4380, .height = 270,
      .caption = "CrazyBall (Random movement you won't believe)", .container = fraCrazy},
 
-    {.kind = Frame, .name = frmSpeed, .left = 540, .top = 1845, .width = 2490, .height = 510,
-     .labelledBy = lblSpeed},
+    {.kind = Frame, .name = frmSpeed, .left = 540, .top = 1845, .width = 2490, .height = 510},
     {.kind = TextBox, .name = txtSpeed, .left = 105, .top = 165, .width = 405, .height = 285, .caption = "1",
      .container = frmSpeed, .align = Align::Centre, .tabIndex = 5, .labelledBy = lblSpeed},
     {.kind = Label, .name = lblSpeed, .left = 645, .top = 195, .width = 1695, .height = 285,
@@ -56,8 +53,7 @@ constexpr ControlEntry controls[] = {
      .tabIndex = 3, .role = ButtonRole::Default},
 
     // Along the bottom: our credit line above the About button.
-    {.kind = Frame, .name = fraCredit, .left = 105, .top = 2595, .width = 5640, .height = 1095,
-     .labelledBy = lblCredit},
+    {.kind = Frame, .name = fraCredit, .left = 105, .top = 2595, .width = 5640, .height = 1095},
     {.kind = Label, .name = lblCredit, .left = 120, .top = 180, .width = 5400, .height = 255,
      .caption = "Cindrel Screen Saver, written by the Cindrel developers", .container = fraCredit,
      .align = Align::Centre},
@@ -141,11 +137,13 @@ const FormTable frmAbout = {
 namespace tech {
 namespace {
 constexpr ControlEntry controls[] = {
-    // One text for both builds, so the note is true whichever one is running.
+    // One text for both builds and both kinds of Linux session, so the note
+    // is true whichever one is running.
     {.kind = Label, .name = lblTech1, .left = 180, .top = 180, .width = 6270, .height = 825,
      .caption = "On Linux this program needs the Qt 6 libraries Qt6Core, Qt6Gui and Qt6Widgets, with "
-                "Qt's xcb platform plugin, and the X11 library libX11; they may be distributed with the "
-                "program. On Windows it needs only the system libraries that come with Windows."},
+                "Qt's platform plugin for the session (xcb on X11, wayland on Wayland), and the X11 library "
+                "libX11; they may be distributed with the program. On Windows it needs only the system "
+                "libraries that come with Windows."},
     {.kind = Label, .name = lblTech3, .left = 165, .top = 1170, .width = 6330, .height = 660,
      .caption = "This program has been designed to allow background  processing to occur while the screen "
                 "saver mode. The graphic process is slowed slightly, but this causes no problem."},

@@ -64,7 +64,8 @@ std::string MemoryForm::text(std::string_view control) { return this->control(co
 void MemoryForm::setText(std::string_view textBox, std::string_view text) {
     Control& c = control(textBox);
     c.text = std::string(text);
-    c.selStart = int(c.text.size());
+    // The caret to the start, as a Windows edit control leaves it.
+    c.selStart = 0;
     c.selLength = 0;
     events_.change(textBox);
 }
@@ -125,11 +126,13 @@ void MemoryForm::type(std::string_view characters) {
             text.erase(std::size_t(--caret), 1);
         }
         if (ch != '\b') text.insert(std::size_t(caret++), 1, ch);
-        if (text == c.text) continue;
+        // A key that leaves the text as it was still moves the caret past
+        // what it typed over; only a changed text runs change.
+        const bool changed = text != c.text;
         c.text = text;
         c.selStart = caret;
         c.selLength = 0;
-        events_.change(c.entry->name);
+        if (changed) events_.change(c.entry->name);
     }
 }
 

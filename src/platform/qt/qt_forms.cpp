@@ -13,8 +13,11 @@
 //   the taskbar is made transient for the modal window it opens from;
 // - controls: QLabel, QGroupBox (frames hold their controls as children, so
 //   places are relative to the frame), QCheckBox, QLineEdit, QPushButton, with
-//   the table's colours, fonts (the old face falls back to a sans-serif of
-//   like width, then the system's), borders, alignment and tab order;
+//   the table's colours (labels and frames without a text colour of their
+//   own in the classic window text, every control on the style's light
+//   palette, whatever the desktop's theme), fonts (the old face falls back
+//   to a sans-serif of like width, then the system's), borders, alignment
+//   and tab order;
 // - accessibility: every control's accessible name from the tables (a caption,
 //   or the label that names it, which is also its buddy), so screen readers
 //   hear what the form shows;
@@ -29,7 +32,8 @@
 //   change as change, focus moving to a control as gotFocus, characters typed
 //   on a button or check box as keyPress (a key press that closed the form
 //   goes no further, so it cannot also click);
-// - setValue runs click when the value changes, setText always runs change.
+// - setValue runs click when the value changes, setText always runs change,
+//   once, with the caret at the start of the new text.
 #include "qt_forms.h"
 
 #include <QApplication>
@@ -48,7 +52,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QStyle>
 #include <QTimer>
 #include <QValidator>
 #include <algorithm>
@@ -84,6 +87,36 @@ QFont toQFont(const Font& font, const Font& formFont) {
     f.setPointSizeF(font.points > 0 ? font.points : formFont.points);
     f.setBold(font.face.empty() && font.points <= 0 ? formFont.bold : font.bold);
     return f;
+}
+
+// The light palette the forms are drawn in, whatever the desktop's theme: the
+// one Qt's Fusion style has without a platform theme (its standard palette
+// follows the theme, dark ones too). Each colour set, so that none comes from
+// a theme's palette for a class of widget (the gtk3 platform theme has those).
+QPalette lightPalette() {
+    struct Role {
+        QPalette::ColorRole role;
+        QRgb normal, disabled;
+    };
+    static constexpr Role roles[] = {
+        {QPalette::WindowText, 0xff000000, 0xffbebebe},   {QPalette::Button, 0xffefefef, 0xffefefef},
+        {QPalette::Light, 0xffffffff, 0xffffffff},        {QPalette::Midlight, 0xffcacaca, 0xffcacaca},
+        {QPalette::Dark, 0xff9f9f9f, 0xffbebebe},         {QPalette::Mid, 0xffb8b8b8, 0xffb8b8b8},
+        {QPalette::Text, 0xff000000, 0xffbebebe},         {QPalette::BrightText, 0xffffffff, 0xffffffff},
+        {QPalette::ButtonText, 0xff000000, 0xffbebebe},   {QPalette::Base, 0xffffffff, 0xffefefef},
+        {QPalette::Window, 0xffefefef, 0xffefefef},       {QPalette::Shadow, 0xff767676, 0xffb1b1b1},
+        {QPalette::Highlight, 0xff308cc6, 0xff919191},    {QPalette::HighlightedText, 0xffffffff, 0xffffffff},
+        {QPalette::Link, 0xff0000ff, 0xff0000ff},         {QPalette::LinkVisited, 0xffff00ff, 0xffff00ff},
+        {QPalette::AlternateBase, 0xfff7f7f7, 0xfff7f7f7}, {QPalette::ToolTipBase, 0xffffffdc, 0xffffffdc},
+        {QPalette::ToolTipText, 0xff000000, 0xff000000},  {QPalette::PlaceholderText, 0x80000000, 0x80000000},
+    };
+    QPalette palette;
+    for (const Role& r : roles) {
+        for (const auto group : {QPalette::Active, QPalette::Inactive})
+            palette.setColor(group, r.role, QColor::fromRgba(r.normal));
+        palette.setColor(QPalette::Disabled, r.role, QColor::fromRgba(r.disabled));
+    }
+    return palette;
 }
 
 // 0 clear, 2 greyed, anything else ticked.
@@ -190,6 +223,7 @@ private:
         return static_cast<W*>(widget(name));
     }
     QWidget* build(const ControlEntry& c, QWidget* parent);
+    QPalette palette(const ControlEntry& c) const;
     void connectEvents(const ControlEntry& c, QWidget* w);
     QRect pixels(int left, int top, int width, int height) const {
         return QRect(twipsToPixels(left, dpiX_), twipsToPixels(top, dpiY_), twipsToPixels(width, dpiX_),
@@ -200,6 +234,7 @@ private:
     FormEvents& events_;
     int dpiX_ = 96, dpiY_ = 96;
     QPointer<FormDialog> dialog_;
+    QPalette formPalette_;
     std::map<std::string, QWidget*, std::less<>> widgets_;
     std::map<const QObject*, std::string_view> names_;
     std::string lastFocus_;
@@ -226,11 +261,13 @@ QtForm::QtForm(const FormTable& table, FormEvents& events) : table_(table), even
     dialog_->setWindowIcon(ballIcon());
     if (!table.maxButton) dialog_->refused |= Qt::WindowMaximized | Qt::WindowFullScreen;
 
-    // The style's own light palette, not the desktop's: the tables' colours
-    // are drawn against the system colours of a light theme.
-    QPalette palette = dialog_->style()->standardPalette();
-    palette.setColor(QPalette::Window, toQColor(table.back));
-    dialog_->setPalette(palette);
+    // A light palette, not the desktop's: the tables' colours are drawn
+    // against the system colours of a light theme. Every control gets it too,
+    // as a theme may give each class of widget a palette of its own, and a
+    // dark one would put light text on the tables' fixed light backgrounds.
+    formPalette_ = lightPalette();
+    formPalette_.setColor(QPalette::Window, toQColor(table.back));
+    dialog_->setPalette(formPalette_);
     dialog_->setAutoFillBackground(true);
     dialog_->setFont(toQFont(table.font, table.font));
     const QSize size = pixels(0, 0, table.width, table.height).size();
@@ -248,18 +285,8 @@ QtForm::QtForm(const FormTable& table, FormEvents& events) : table_(table), even
         w->setObjectName(toQString(c.name));
         w->setGeometry(pixels(c.left, c.top, c.width, c.height));
         if (!c.font.face.empty() || c.font.points > 0) w->setFont(toQFont(c.font, table.font));
-        if (!c.transparent || c.hasFore) {
-            QPalette own = w->palette();
-            if (!c.transparent) {
-                for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base})
-                    own.setColor(role, toQColor(c.back));
-                w->setAutoFillBackground(true);
-            }
-            if (c.hasFore)
-                for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
-                    own.setColor(role, toQColor(c.fore));
-            w->setPalette(own);
-        }
+        w->setPalette(palette(c));
+        if (!c.transparent) w->setAutoFillBackground(true);
         w->setFocusPolicy(c.tabIndex >= 0 ? Qt::StrongFocus : Qt::NoFocus);
         if (c.tabIndex >= 0) tabOrder.push_back(&c);
         widgets_.emplace(std::string(c.name), w);
@@ -282,6 +309,19 @@ QtForm::QtForm(const FormTable& table, FormEvents& events) : table_(table), even
 QtForm::~QtForm() {
     live_ = false;
     delete dialog_.data();
+}
+
+QPalette QtForm::palette(const ControlEntry& c) const {
+    QPalette own = formPalette_;
+    if (!c.transparent)
+        for (const auto role : {QPalette::Window, QPalette::Button, QPalette::Base}) own.setColor(role, toQColor(c.back));
+    // A label or frame stands on a fixed background, the form's or its own:
+    // its text is fixed too. Other controls keep the style's light look.
+    const bool labelLike = c.kind == ControlKind::Label || c.kind == ControlKind::Frame;
+    if (labelLike || c.hasFore)
+        for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+            own.setColor(role, toQColor(labelLike ? textColour(c) : c.fore));
+    return own;
 }
 
 QWidget* QtForm::build(const ControlEntry& c, QWidget* parent) {
@@ -433,9 +473,24 @@ std::string QtForm::text(std::string_view control) {
 void QtForm::setText(std::string_view textBox, std::string_view text) {
     auto* edit = widgetAs<QLineEdit>(textBox);
     const QString value = toQString(text);
+    // The caret to the start with nothing selected, as a Windows edit control
+    // leaves it after a set text: a key typed on after the speed box has
+    // reset itself to "1" then goes before the 1, on both builds alike.
+    // Before the change runs, which may set the text again.
+    const auto home = [edit] {
+        edit->deselect();
+        edit->setCursorPosition(0);
+    };
     // QLineEdit is silent when the text stays the same; a set text always runs change.
-    if (edit->text() == value) events_.change(textBox);
-    else edit->setText(value);
+    if (edit->text() == value) {
+        home();
+        events_.change(textBox);
+        return;
+    }
+    const QSignalBlocker quiet(edit);
+    edit->setText(value);
+    home();
+    if (live_) events_.change(textBox);
 }
 
 bool QtForm::enabled(std::string_view control) { return widget(control)->isEnabled(); }

@@ -13,13 +13,18 @@
 //    for frames) and EDIT, all children of the form at their frame's offset;
 //    tab stops in tab order, each label that names one just before it (Active
 //    Accessibility names an uncaptioned control by the label before it in the
-//    z-order), frames beneath what they hold; a check box or frame without a
-//    caption answers Active Accessibility with its label's text, as the system
-//    looks for a label only for controls that have no caption property
+//    z-order), frames beneath what they hold; a check box without a caption
+//    answers Active Accessibility with its label's text, as the system looks
+//    for a label only for controls that have no caption property (a frame
+//    without one has no name: what it holds says it)
 //  - colours: WM_CTLCOLORDLG/STATIC/EDIT/BTN from the table; labels and frames
 //    without colours of their own stand on their container's background in the
-//    system's text colour, other controls keep the system's look; fonts per
-//    control, falling back to the form's
+//    classic window text (black: the background is fixed, so its text is too),
+//    other controls keep the system's look; under High Contrast
+//    (SPI_GETHIGHCONTRAST) every colour is the system's, backgrounds too, with
+//    no visual styles, and a change of either while the form is open
+//    (WM_SYSCOLORCHANGE, WM_SETTINGCHANGE) repaints it; fonts per control, falling back to the
+//    form's
 //  - events: BN_CLICKED -> click, EN_CHANGE -> change, EN_SETFOCUS and
 //    WM_SETFOCUS -> gotFocus, WM_CHAR -> keyPress (controls are subclassed)
 //  - setValue fires click when the value changes; setText fires change once
@@ -35,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <tuple>
 
@@ -67,6 +73,41 @@ constexpr int kFirstControlId = 100;
 template <class Function>
 Function newerUser32(const char* name) {
     return reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("user32.dll"), name)));
+}
+
+// SetWindowTheme, from the system folder's uxtheme.dll: not a Known DLL, so
+// an import would have Windows look for it beside the saver first. Null
+// when it cannot be had.
+using SetTheme = HRESULT(WINAPI*)(HWND, LPCWSTR, LPCWSTR);
+SetTheme setWindowTheme() {
+    static const SetTheme loaded = []() -> SetTheme {
+        char path[MAX_PATH];
+        const UINT length = GetSystemDirectoryA(path, MAX_PATH);
+        if (length == 0 || length + sizeof "\\uxtheme.dll" > MAX_PATH) return nullptr;
+        lstrcatA(path, "\\uxtheme.dll");
+        HMODULE module = LoadLibraryA(path);
+        return module ? reinterpret_cast<SetTheme>(reinterpret_cast<void*>(GetProcAddress(module, "SetWindowTheme")))
+                      : nullptr;
+    }();
+    return loaded;
+}
+
+// Whether the user has asked for High Contrast: then the forms draw in the
+// system's colours only, as Windows asks of every program.
+bool highContrast() {
+    HIGHCONTRASTA hc{};
+    hc.cbSize = sizeof hc;
+    if (SystemParametersInfoA(SPI_GETHIGHCONTRAST, sizeof hc, &hc, 0) && (hc.dwFlags & HCF_HIGHCONTRASTON)) return true;
+#ifdef CINDREL_TEST_HOOKS
+    // Test builds: Wine answers every SPI_GETHIGHCONTRAST with "off", so the
+    // flag is also read where Windows keeps it for the user.
+    char flags[16] = {};
+    DWORD size = sizeof flags - 1;
+    if (RegGetValueA(HKEY_CURRENT_USER, "Control Panel\\Accessibility\\HighContrast", "Flags", RRF_RT_REG_SZ,
+                     nullptr, flags, &size) == ERROR_SUCCESS)
+        return (std::strtoul(flags, nullptr, 10) & HCF_HIGHCONTRASTON) != 0;
+#endif
+    return false;
 }
 
 struct Control;
@@ -109,6 +150,7 @@ private:
     void focus(HWND control);
 
     void createControls(HINSTANCE instance);
+    void followVisualStyles();
     std::vector<const ControlEntry*> frames(const ControlEntry& control) const;
     POINT origin(const ControlEntry& control) const;
     RECT pixels(int left, int top, int width, int height) const;
@@ -138,6 +180,7 @@ private:
         HFONT font;
     };
     std::vector<CachedFont> fonts_;
+    bool highContrast_ = highContrast();
     bool modal_ = false;
     bool closed_ = false;
     int changeMuted_ = 0;
@@ -188,6 +231,19 @@ Win32Form::Win32Form(HINSTANCE instance, FormStack& forms, const FormTable& tabl
     SendMessageA(hwnd_, WM_SETFONT, WPARAM(font(table.font)), FALSE);
     fitToTable(nullptr);
     createControls(instance);
+    if (highContrast_) followVisualStyles();
+}
+
+void Win32Form::followVisualStyles() {
+    // Visual styles paint buttons in colours of their own. Windows turns them
+    // off under High Contrast, Wine does not: the controls drop them then,
+    // and take the default back after. A name of no theme class, as Wine
+    // keeps no empty one.
+    const SetTheme set = setWindowTheme();
+    if (!set) return;
+    const wchar_t* none = highContrast_ ? L" " : nullptr;
+    for (const Control& c : controls_)
+        if (c.hwnd) set(c.hwnd, none, none);
 }
 
 void Win32Form::fitToTable(const POINT* at) {
@@ -563,11 +619,22 @@ INT_PTR CALLBACK Win32Form::dialogProc(HWND hwnd, UINT message, WPARAM wParam, L
 
 INT_PTR Win32Form::handle(UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
-        case WM_CTLCOLORDLG: return reinterpret_cast<INT_PTR>(back_);
+        // Under High Contrast the dialog manager's own colours: the system's.
+        case WM_CTLCOLORDLG: return highContrast_ ? FALSE : reinterpret_cast<INT_PTR>(back_);
         case WM_CTLCOLORSTATIC:
         case WM_CTLCOLOREDIT:
         case WM_CTLCOLORBTN:
+            if (highContrast_) return FALSE;
             return colours(message, reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
+        case WM_SYSCOLORCHANGE:
+        case WM_SETTINGCHANGE:
+            // High Contrast switched, or the system's colours changed: drawn anew either way.
+            if (highContrast() != highContrast_) {
+                highContrast_ = !highContrast_;
+                followVisualStyles();
+            }
+            RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_ALLCHILDREN);
+            return FALSE;
         case WM_COMMAND:
             if (lParam) command(LOWORD(wParam), HIWORD(wParam));
             return TRUE;
@@ -590,7 +657,7 @@ INT_PTR Win32Form::colours(UINT, HDC dc, HWND hwnd) {
     const ControlEntry& s = *c->entry;
     const bool labelLike = s.kind == ControlKind::Label || s.kind == ControlKind::Frame;
     if (!labelLike && s.transparent && !s.hasFore) return FALSE;  // the system's look
-    SetTextColor(dc, s.hasFore ? s.fore : GetSysColor(COLOR_BTNTEXT));
+    SetTextColor(dc, labelLike ? textColour(s) : s.fore);
     if (!s.transparent && c->brush) {
         SetBkMode(dc, OPAQUE);
         SetBkColor(dc, s.back);
@@ -634,8 +701,7 @@ LRESULT CALLBACK Win32Form::controlProc(HWND hwnd, UINT message, WPARAM wParam, 
             c.form->events_.keyPress(c.entry->name, int(wParam));
             break;
         case WM_GETOBJECT:
-            if ((c.entry->kind == ControlKind::CheckBox || c.entry->kind == ControlKind::Frame) &&
-                c.entry->caption.empty())
+            if (c.entry->kind == ControlKind::CheckBox && c.entry->caption.empty())
                 if (const LRESULT object =
                         namedAccessibleObject(hwnd, accessibleName(c.form->table_, *c.entry), wParam, lParam))
                     return object;
