@@ -33,7 +33,6 @@ std::optional<double> decimal(std::string_view text, double low, double high) {
 
 // WxH+X+Y
 std::optional<Crop> crop(std::string_view text) {
-    Crop c;
     const std::size_t by = text.find('x'), plus1 = text.find('+'), plus2 = text.find('+', plus1 + 1);
     if (by == text.npos || plus1 == text.npos || plus2 == text.npos || !(by < plus1)) return std::nullopt;
     const auto w = whole(text.substr(0, by), 1, 1 << 16), h = whole(text.substr(by + 1, plus1 - by - 1), 1, 1 << 16);
