@@ -10,17 +10,29 @@
 source "$(dirname "$0")/lib.sh" "$@"
 
 # switch | the latest moment of the kill, in ms after the start (the dialogs
-# take longer to open: Qt loads first)
-cases=("/s|300" "--root|300" "/c|900")
+# take longer to open: Qt loads first) | the user's QT_QPA_PLATFORM (the
+# dialogs say the same line whether it names xcb or nothing)
+cases=("/s|300|" "--root|300|" "/c|900|" "/c|900|xcb")
+# CINDREL_LOST_DISPLAY_ROUNDS rounds of every case, or of the cases of one
+# switch (CINDREL_LOST_DISPLAY_SWITCH=/c), for a longer count by hand.
 rounds=${CINDREL_LOST_DISPLAY_ROUNDS:-30}
+only=${CINDREL_LOST_DISPLAY_SWITCH:-}
 declare -A lines=()
+starts=0
 for ((round = 0; round < rounds; round++)); do
     for case in "${cases[@]}"; do
-        IFS='|' read -r switch latest <<<"$case"
+        IFS='|' read -r switch latest platform <<<"$case"
+        [[ -z $only || $only == "$switch" ]] || continue
         start_xvfb
         server=$xvfb_pid display=${DISPLAY#:}
         delay=$((RANDOM % latest))
-        start_cindrel "$switch"
+        if [[ $platform ]]; then
+            switch+=" (QT_QPA_PLATFORM=$platform)"
+            QT_QPA_PLATFORM=$platform start_cindrel "${switch%% *}"
+        else
+            start_cindrel "$switch"
+        fi
+        starts=$((starts + 1))
         nap "$(printf '0.%03d' "$delay")"
         kill -s KILL "$server"
         wait "$server" 2>/dev/null || true
@@ -35,7 +47,7 @@ for ((round = 0; round < rounds; round++)); do
         lines[$line]=1
     done
 done
-pass "$((rounds * ${#cases[@]})) starts with the server killed: status 1 and one line each time; the lines: $(printf '"%s" ' "${!lines[@]}")"
+pass "$starts starts with the server killed: status 1 and one line each time; the lines: $(printf '"%s" ' "${!lines[@]}")"
 
 # Where the server stays, what Qt's xcb plugin says is held only for a moment:
 # its debug messages, asked for, come out under their category.
