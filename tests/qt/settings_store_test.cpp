@@ -286,7 +286,8 @@ TEST_F(SettingsStoreTest, XdgConfigHomeNamingAFileRefusesWithTheReason) {
 }
 
 // Permissions bind only a user without root's override, so these cases run as
-// nobody, in a child process of their own (the test suite runs as root in CI).
+// nobody, in a child process of their own, where the suite runs as root (as in
+// CI); run by another user, as that user.
 // The child says why on stderr and exits 0 when stored.
 [[noreturn]] void saveAsNobody() {
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
@@ -320,7 +321,9 @@ TEST_F(SettingsStoreTest, ReadOnlyPlacesSaveInPlaceOrRefuseWithTheReason) {
         }
         struct stat before {};
         stat(file.c_str(), &before);
-        ASSERT_EQ(system(("chown -R 65534:65534 '" + home.path().toStdString() + "'").c_str()), 0);
+        if (getuid() == 0) {
+            ASSERT_EQ(system(("chown -R 65534:65534 '" + home.path().toStdString() + "'").c_str()), 0);
+        }
         ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
         EXPECT_EXIT(saveAsNobody(), testing::ExitedWithCode(c.saved ? 0 : 1), testing::HasSubstr(c.why));
         struct stat after {};
@@ -405,7 +408,8 @@ TEST_F(SettingsStoreTest, APutKeepsTheOtherKeysAndSectionsOfTheFile) {
 }
 
 // A file system that says no part way through a save, in a mount namespace of
-// the test's own (mounting needs root), so nothing shows outside it. Each case
+// the test's own (for a user other than root, inside a user namespace of its
+// own, where it may mount), so nothing shows outside it. Each case
 // runs in a child process: the child mounts a tmpfs on the settings folder,
 // puts a good file there, makes the disk refuse, saves, and reports. The old
 // file must come through byte for byte, with no temporary left beside it.
@@ -416,8 +420,21 @@ struct DiskCase {
     const char* why;
 };
 
+// This process as root of a user namespace of its own, mapped to the user.
+bool inOwnUserNamespace() {
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER) != 0) return false;
+    const auto put = [](const char* file, const std::string& text) {
+        std::ofstream out(file);
+        return bool(out << text << std::flush);
+    };
+    return put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
+           put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+}
+
 [[noreturn]] void saveOnRefusingDisk(const DiskCase& c, const std::string& folder, const std::string& good) {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if ((getuid() != 0 && !inOwnUserNamespace()) || unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", folder.c_str(), "tmpfs", 0, c.options) != 0) {
         std::fprintf(stderr, "cannot mount: %s\n", std::strerror(errno));
         std::_Exit(3);
@@ -436,7 +453,6 @@ struct DiskCase {
 }
 
 TEST_F(SettingsStoreTest, ADiskThatRefusesLeavesTheOldFileWholeAndSaysWhy) {
-    if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
     const std::string folder = path("xdg/cindrel");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     const std::string good = "[Startup]\nColorA=1\nColorB=0\nColorE=3\n";
@@ -447,7 +463,9 @@ TEST_F(SettingsStoreTest, ADiskThatRefusesLeavesTheOldFileWholeAndSaysWhy) {
         {"tiny disk", "size=4k", "true", "The disk is full."},
         // No inode for a new file: like a quota on the number of files.
         {"no free inode", "nr_inodes=2", "true", "The disk is full."},
-        {"read-only remount", "size=64k", "mount -o remount,ro .", " is read-only."},
+        // In a user namespace only the mount can be made read-only, not the disk: the same EROFS.
+        {"read-only remount", "size=64k", getuid() == 0 ? "mount -o remount,ro ." : "mount -o remount,bind,ro .",
+         " is read-only."},
     };
     for (const DiskCase& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # shellcheck source-path=SCRIPTDIR
 # Shared by the Wayland end-to-end tests. Each test gets a headless sway of its
-# own, run as a throwaway user with a private XDG_RUNTIME_DIR, a known picture
+# own, run as a throwaway user (or the invoking user, where that is not root:
+# users.sh) with a private XDG_RUNTIME_DIR, a known picture
 # as the desktop's background, its own settings folder, and everything it
 # started ended by pid (the user's processes one by one) when it ends.
 # Usage in a test: source lib.sh "$@"   (arguments: the cindrel program, the pointer helper)
@@ -33,7 +34,7 @@ fail() {
 # programs once start_sway has found it; nothing else is inherited.
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM XAUTHORITY
 runtime=""  # the user's XDG_RUNTIME_DIR, made by make_user
-sway_pid=""  # the runuser that runs the compositor (it ends when the compositor does)
+sway_pid=""  # the runuser (or env) that runs the compositor (it ends when the compositor does)
 
 # The desktop picture: a gradient with a white block, so a smear or an ash dot
 # shows anywhere; kept in $work/picture.png (what the screen shows).
@@ -67,7 +68,7 @@ start_sway() {
         echo "output HEADLESS-1 resolution ${WIDTH}x${HEIGHT} position 0 0 bg $work/picture.png fill"
     } >"$work/sway.config"
     chmod 644 "$work/sway.config"
-    runuser -u "$test_user" -- env -i HOME="$test_home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" \
+    run_as_user env -i HOME="$test_home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" "$owner_mark" \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
     sway_pid=$!
