@@ -41,13 +41,19 @@ long long nowMs() {
     return t.tv_sec * 1000LL + t.tv_nsec / 1000000;
 }
 
-// Whether the server's end of a socket that is never read has closed (end of
-// file or an error).
+// Whether the server's end of the connection has closed (end of file or an
+// error). What the server sent all the same (the events every client gets,
+// such as a keyboard mapping's change) is read and dropped: this process
+// makes no request, and unread bytes would hide the end of file behind them.
 bool peerClosed(int socket) {
-    pollfd fd{socket, POLLIN, 0};
-    char byte;
-    return poll(&fd, 1, 0) == 1 &&
-           ((fd.revents & (POLLHUP | POLLERR)) || recv(socket, &byte, 1, MSG_PEEK | MSG_DONTWAIT) <= 0);
+    char buffer[256];
+    for (;;) {
+        const ssize_t n = recv(socket, buffer, sizeof buffer, MSG_DONTWAIT);
+        if (n > 0) continue;
+        if (n == 0) return true;
+        if (errno == EINTR) continue;
+        return errno != EAGAIN && errno != EWOULDBLOCK;
+    }
 }
 
 bool closesWithin(int socket, int ms) {
@@ -71,28 +77,54 @@ void writeOut(std::string& held) {
     held.clear();
 }
 
-// What the child writes, held and let out (relay), until the child has ended.
+// What the child writes, held and let out, and the server watched, until the
+// child has ended. A child still running a second after the server has gone
+// (an exit that hangs in Qt's threads) is killed: the dialogs cannot go on.
 class Relay {
 public:
     Relay(int output, int serverFd, int childFd) : output_(output), server_(serverFd), child_(childFd) {}
 
     void untilChildEnds() {
-        bool childEnded = false;
-        while (!childEnded) {
-            pollfd fds[2] = {{child_, POLLIN, 0}, {output_, POLLIN, 0}};
-            const int wait = held_.empty() || gone_ ? -1 : int(std::max(0LL, since_ + kClosingMs - nowMs()));
-            if (poll(fds, output_ >= 0 ? 2 : 1, wait) < 0 && errno != EINTR) break;
-            childEnded = fds[0].revents != 0;
-            if (output_ >= 0 && fds[1].revents) take();
-            if (!held_.empty() && !gone_ && nowMs() >= since_ + kClosingMs) letOut();
+        for (;;) {
+            pollfd fds[3] = {{child_, POLLIN, 0}, {output_, POLLIN, 0}, {gone_ ? -1 : server_, POLLIN, 0}};
+            if (poll(fds, 3, timeout()) < 0 && errno != EINTR) break;
+            if (child_ >= 0 ? fds[0].revents != 0 : reaped()) break;
+            if (fds[1].revents) take();
+            if (fds[2].revents) watchServer();
+            if (gone_ && !killed_ && nowMs() >= goneAt_ + kClosingMs) killed_ = kill(child, SIGKILL) == 0;
+            if (!held_.empty() && nowMs() >= since_ + kClosingMs && !watchServer()) writeOut(held_);
         }
         // What the child wrote last; a process it left behind may hold the pipe open.
         if (output_ >= 0) fcntl(output_, F_SETFL, O_NONBLOCK);
         while (output_ >= 0) take();
     }
     std::string& held() { return held_; }
+    bool gone() const { return gone_; }
+    // The child's status (waited for here).
+    int status() {
+        while (!reaped_ && waitpid(child, &status_, 0) < 0 && errno == EINTR) {
+        }
+        return status_;
+    }
 
 private:
+    int timeout() const {
+        long long until = -1;
+        if (!held_.empty() && !gone_) until = since_ + kClosingMs;
+        if (gone_ && !killed_) until = goneAt_ + kClosingMs;
+        const int ms = until < 0 ? -1 : int(std::max(0LL, until - nowMs()));
+        // Without a pidfd to wait on, the child's end is looked for now and then.
+        return child_ >= 0 ? ms : ms < 0 ? 100 : std::min(ms, 100);
+    }
+    bool reaped() {
+        reaped_ = waitpid(child, &status_, WNOHANG) == child;
+        return reaped_;
+    }
+    // Whether the server has gone; the moment it was first seen gone.
+    bool watchServer() {
+        if (!gone_ && peerClosed(server_)) gone_ = true, goneAt_ = nowMs();
+        return gone_;
+    }
     void take() {
         char buffer[4096];
         const ssize_t n = read(output_, buffer, sizeof buffer);
@@ -105,15 +137,12 @@ private:
         if (held_.empty()) since_ = nowMs();
         held_.append(buffer, std::size_t(n));
     }
-    void letOut() {
-        gone_ = peerClosed(server_);
-        if (!gone_) writeOut(held_);
-    }
 
     int output_, server_, child_;
     std::string held_;
-    long long since_ = 0;
-    bool gone_ = false;
+    long long since_ = 0, goneAt_ = 0;
+    bool gone_ = false, killed_ = false, reaped_ = false;
+    int status_ = 0;
 };
 
 // This process ends as the child did.
@@ -137,15 +166,11 @@ private:
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (const int sig : kPassedOn) sigaction(sig, &action, nullptr);
-    const int childFd = int(syscall(SYS_pidfd_open, child, 0));
-    Relay relay(output, serverFd, childFd);
-    if (childFd >= 0) relay.untilChildEnds();
-    int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (childFd < 0) relay.untilChildEnds();  // (no pidfd: the child has ended, read the rest)
+    Relay relay(output, serverFd, int(syscall(SYS_pidfd_open, child, 0)));
+    relay.untilChildEnds();
+    const int status = relay.status();
     const bool failed = WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 1);
-    if (failed && closesWithin(serverFd, kClosingMs)) {
+    if (failed && (relay.gone() || closesWithin(serverFd, kClosingMs))) {
         std::string line = lost;
         writeOut(line);
         _exit(1);

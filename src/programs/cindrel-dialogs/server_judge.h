@@ -16,6 +16,8 @@
 // - SIGTERM, SIGINT and SIGHUP are passed on to the child; the child is
 //   killed when this process dies (a SIGKILL of the program kills the dialogs
 //   as it did when they were one process);
+// - a child still running a second after the server has gone is killed (its
+//   exit can hang in Qt's threads, and the dialogs cannot go on);
 // - when the child ends with status 1 or by a signal and the connection reads
 //   end of file now or within a second (a killed server's sockets close one
 //   after another), the one line and status 1; otherwise what was held, and
