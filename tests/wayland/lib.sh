@@ -114,13 +114,15 @@ start_cindrel() {
     started+=("$cindrel_pid")
 }
 start_saver() {
-    start_cindrel "$@" /s
+    rm -f "$test_home/announced"
+    start_cindrel CINDREL_TEST_ANNOUNCE="$test_home/announced" "$@" /s
     # A minute at most, for a start on a loaded machine (the portal path starts
     # a bus, PipeWire and two portals first); a saver that ends fails at once.
-    wait_for 1200 saver_shown || true
-    screen_changed || fail "no ball on the screen: $(cat "$work/cindrel.log")"
+    wait_for 1200 stepped_or_ended "$test_home/announced" "$cindrel_pid" || true
+    announced "$test_home/announced" "first step" ||
+        fail "the saver presented no first step ($(tr '\n' ' ' <"$test_home/announced" 2>/dev/null)): $(cat "$work/cindrel.log")"
+    wait_for 100 screen_changed || fail "no ball on the screen: $(cat "$work/cindrel.log")"
 }
-saver_shown() { screen_changed || ! running "$cindrel_pid"; }
 wait_exit() { wait_pid "$1" "$cindrel_pid"; }
 expect_ended() {
     wait_exit 10
