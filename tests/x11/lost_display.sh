@@ -50,7 +50,9 @@ done
 pass "$starts starts with the server killed: status 1 and one line each time; the lines: $(printf '"%s" ' "${!lines[@]}")"
 
 # Where the server stays, what Qt's xcb plugin says is held only for a moment:
-# its debug messages, asked for, come out under their category.
+# its debug messages, asked for, come out under their category; and a crash of
+# the dialogs stays a crash (the program's own process, which judges a lost
+# server, ends by the same signal), not the line of a lost server.
 start_xvfb
 QT_LOGGING_RULES=qt.qpa.xcb.debug=true start_cindrel /c
 wait_for 200 shown 'Cindrel Setup' || fail "no settings dialog: $(cat "$work/cindrel.log")"
@@ -59,3 +61,13 @@ wait_exit 5
 [[ $status == 0 ]] || fail "/c with Qt's xcb messages on, SIGTERM: status $status: $(cat "$work/cindrel.log")"
 grep -q '^qt\.qpa\.xcb: ' "$work/cindrel.log" || fail "/c with Qt's xcb messages on: none came: $(cat "$work/cindrel.log")"
 pass "the server staying, Qt's xcb messages come out ($(grep -c '^qt\.qpa\.xcb: ' "$work/cindrel.log") lines)"
+
+start_cindrel /c
+wait_for 200 shown 'Cindrel Setup' || fail "no settings dialog: $(cat "$work/cindrel.log")"
+dialogs=$(pgrep -P "$cindrel_pid" || true)
+[[ -n $dialogs ]] || fail "/c: no dialogs process under the program's own"
+kill -s SEGV "$dialogs"
+wait_exit 5
+[[ $status == 139 ]] || fail "/c, the dialogs crashed with the server there: status $status: $(cat "$work/cindrel.log")"
+! grep -q 'went away' "$work/cindrel.log" || fail "/c, a crash with the server there said: $(cat "$work/cindrel.log")"
+pass "the server staying, a crash of the dialogs ends the program by the same signal"
