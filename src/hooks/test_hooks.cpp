@@ -1,5 +1,6 @@
 #include "hooks/test_hooks.h"
 
+#include <cstdio>
 #include <cstdlib>
 
 #include "hooks/ppm_file.h"
@@ -50,6 +51,46 @@ private:
     bool done_ = false;
 };
 
+// The window's states, each a line appended to the file as it is reached (the
+// file opened afresh for each, so a test may read it at any moment).
+class AnnouncingWindow final : public SaverWindow {
+public:
+    AnnouncingWindow(std::unique_ptr<SaverWindow> window, std::string file)
+        : window_(std::move(window)), file_(std::move(file)) {}
+    ~AnnouncingWindow() override {
+        window_.reset();
+        announce("ended");
+    }
+    AnnouncingWindow(const AnnouncingWindow&) = delete;
+    AnnouncingWindow& operator=(const AnnouncingWindow&) = delete;
+
+    void coverScreen() override { window_->coverScreen(); }
+    Image& backImage() override { return window_->backImage(); }
+    void snapshotDesktop() override { window_->snapshotDesktop(); }
+    void show() override {
+        window_->show();
+        announce("shown");
+    }
+    void present(std::span<const Rect> changed) override {
+        window_->present(changed);
+        if (!stepped_) announce("first step");
+        stepped_ = true;
+    }
+    void yield() override { window_->yield(); }
+
+private:
+    void announce(const char* state) {
+        std::FILE* out = std::fopen(file_.c_str(), "a");
+        if (!out) return;
+        std::fprintf(out, "%s\n", state);
+        std::fclose(out);
+    }
+
+    std::unique_ptr<SaverWindow> window_;
+    std::string file_;
+    bool stepped_ = false;
+};
+
 }  // namespace
 
 TestHooks testHooks() {
@@ -58,6 +99,7 @@ TestHooks testHooks() {
     if (const char* folder = std::getenv("CINDREL_TEST_DUMP")) hooks.dumpFolder = folder;
     hooks.dumpStep = (long long)number("CINDREL_TEST_STEPS").value_or(0);
     hooks.hold = number("CINDREL_TEST_HOLD").value_or(0) != 0;
+    if (const char* file = std::getenv("CINDREL_TEST_ANNOUNCE")) hooks.announceFile = file;
     return hooks;
 }
 
@@ -66,8 +108,11 @@ TestPlatform::TestPlatform(Platform& inner, TestHooks hooks)
 
 std::unique_ptr<SaverWindow> TestPlatform::createSaverWindow(SaverInput& input) {
     std::unique_ptr<SaverWindow> window = ForwardingPlatform::createSaverWindow(input);
-    if (!window || hooks_.dumpFolder.empty()) return window;
-    return std::make_unique<DumpingWindow>(std::move(window), input, hooks_);
+    if (window && !hooks_.dumpFolder.empty())
+        window = std::make_unique<DumpingWindow>(std::move(window), input, hooks_);
+    if (window && !hooks_.announceFile.empty())
+        window = std::make_unique<AnnouncingWindow>(std::move(window), hooks_.announceFile);
+    return window;
 }
 
 }  // namespace cindrel

@@ -12,6 +12,11 @@
 //   CINDREL_TEST_HOLD=1     with the two above: the run does not stop there;
 //                           step K stays on the screen (nothing after it is
 //                           presented) until input ends the run
+//   CINDREL_TEST_ANNOUNCE=FILE  a line appended to FILE at each state of a saver
+//                           window, once the backend has done it: "shown",
+//                           "first step" (its first present), "ended" (the
+//                           window gone), so a test waits for the state instead
+//                           of polling the screen for it
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -26,6 +31,7 @@ struct TestHooks {
     std::string dumpFolder;  // empty: no dump
     long long dumpStep = 0;
     bool hold = false;  // step dumpStep kept on the screen
+    std::string announceFile;  // empty: no announcements
 };
 
 // What the environment asks for.

@@ -1,7 +1,9 @@
-// The run's own INI reader (services/posix/ini_reader.h) against QSettings,
-// which the dialog writes and reads with: on every file of a corpus, for every
-// section and key a probe asks about, both give the same text, or both none.
-// The corpus: the fuzz corpus (each input as a whole file, and each of its
+// The settings file's reader and writer (services/posix/ini_reader.h,
+// ini_writer.h) against QSettings, which wrote and read the files before: on
+// every file of a corpus, for every section and key a probe asks about, both
+// give the same text, or both none; the reader lists every key QSettings lists,
+// with the same value; and the file the writer writes from what the reader
+// read holds, to QSettings and to the reader, what the first file held. The corpus: the fuzz corpus (each input as a whole file, and each of its
 // lines as a stored value), the files the shell tests write, the files in
 // ini_corpus/, and a table of hand edits below (quoting, escapes, comments,
 // duplicate keys and sections, section case, lists, QSettings' @-forms, line
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "services/posix/ini_reader.h"
+#include "services/posix/ini_writer.h"
 
 namespace cindrel::posix {
 namespace {
@@ -34,6 +37,35 @@ std::optional<std::string> qtValue(const QString& file, const std::string& secti
     if (!value.isValid()) return std::nullopt;
     if (value.typeId() == QMetaType::QStringList) return value.toStringList().join(QStringLiteral(", ")).toStdString();
     return value.toString().toStdString();
+}
+
+// Every key QSettings lists, by its normalised name, with its value as the
+// dialogs' store took it before: a list of texts, or one text (Qt's other
+// values as their text); a key whose value is invalid is missing.
+IniEntries qtEntries(const QString& file) {
+    QSettings settings(file, QSettings::IniFormat);
+    IniEntries entries;
+    for (const QString& key : settings.allKeys()) {
+        if (key.isEmpty() || key.endsWith(QLatin1Char('/'))) continue;  // "=x": no name
+        const QVariant value = settings.value(key);
+        if (!value.isValid()) continue;
+        IniValue entry;
+        entry.list = value.typeId() == QMetaType::QStringList;
+        const QStringList items = entry.list ? value.toStringList() : QStringList{value.toString()};
+        for (const QString& item : items) entry.items.push_back(item.toStdU16String());
+        entries[key.split(QLatin1Char('/'), Qt::SkipEmptyParts).join(QLatin1Char('/')).toStdU16String()] = entry;
+    }
+    return entries;
+}
+
+std::string shown(const IniEntries& entries) {
+    std::string out;
+    for (const auto& [name, value] : entries) {
+        out += "  " + toUtf8(name) + (value.list ? " = list" : " =");
+        for (const Utf16& item : value.items) out += " \"" + toUtf8(item) + "\"";
+        out += "\n";
+    }
+    return out;
 }
 
 std::string shown(const std::optional<std::string>& v) { return v ? "\"" + *v + "\"" : "(none)"; }
@@ -94,7 +126,7 @@ const char* const kHandEdits[] = {
     // encodings
     "[Startup]\nColorE=\xC3\xBC\nColorA=\xFF\xFE\nColorB=\xE2\x82\n",
     "[Startup]\nColorE=\xE2\\\x82\xAC\nColorA=\xE2\"\x82\xAC\"\nColorB=\xF0\x9F\x98\x80\n",
-    "[Startup]\nColorE=\xEF\xBB\xBF" "5\nColorA=\xC0\x80\nColorB=\xED\xA0\x80\n",
+    "[Startup]\nColorE=\357\273\2775\nColorA=\xC0\x80\nColorB=\xED\xA0\x80\n",
     "[St\xC3\xA4rtup]\nColorE=1\n[Startup]\nColorE=2\n[\xFF]\nColorA=0\n",
     "\xff\xfe[x]\n=\n",
     "",
@@ -107,9 +139,37 @@ class IniReaderTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(folder.isValid()); }
 
-    // Every probe on a file of its own, so QSettings' cache of files it read
-    // before never answers for another case.
+    // The file as it is, and as the writer writes what the reader read from it.
     void compare(const std::string& text, const std::string& name) {
+        compareValues(text, name);
+        const IniEntries entries = iniEntries(text);
+        const IniEntries qt = qtEntries(fileWith(text));
+        if (entries != qt) fail(name + ": every key: QSettings\n" + shown(qt) + "the reader\n" + shown(entries), text);
+        const std::string written = iniText(entries);
+        const IniEntries qtWritten = qtEntries(fileWith(written));
+        if (qtWritten != qt)
+            fail(name + ": written again, QSettings reads\n" + shown(qtWritten) + "where it read\n" + shown(qt),
+                 text + "\nwritten:\n" + written);
+        if (iniEntries(written) != entries) fail(name + ": written again, the reader reads it otherwise", written);
+        compareValues(written, name + " written again");
+    }
+
+    void fail(const std::string& what, const std::string& text) {
+        ++differences;
+        ADD_FAILURE() << what << "\nfile: " << text;
+    }
+
+    // A file of its own for every read, so QSettings' cache of files it read
+    // before never answers for another case.
+    QString fileWith(const std::string& text) {
+        const QString file = folder.filePath(QStringLiteral("case-%1.ini").arg(++files));
+        QFile out(file);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(text.data(), qint64(text.size()));
+        return file;
+    }
+
+    void compareValues(const std::string& text, const std::string& name) {
         std::set<std::string> sections = {"Startup", "startup", "General", "", "Other", "Startup/Sub", "St\xC3\xA4rtup"};
         std::set<std::string> keys = {"ColorA", "ColorB", "ColorE", "X", "Startup/ColorE", "ColorE/"};
         // Whatever the file names as a section or a key, as written.
@@ -126,20 +186,13 @@ protected:
         for (const std::string& section : sections)
             for (const std::string& key : keys) {
                 if (key.find_first_not_of("/ ") == std::string::npos) continue;  // QSettings asks for a name
-                const QString file = folder.filePath(QStringLiteral("case-%1.ini").arg(++files));
-                {
-                    QFile out(file);
-                    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-                    out.write(text.data(), qint64(text.size()));
-                }
-                const auto expected = qtValue(file, section, key);
+                const auto expected = qtValue(fileWith(text), section, key);
                 const auto actual = iniValue(text, section, key);
                 ++probes;
-                if (expected != actual) {
-                    ++differences;
-                    ADD_FAILURE() << name << ": [" << section << "] " << key << ": QSettings " << shown(expected)
-                                  << ", the reader " << shown(actual) << "\nfile: " << text;
-                }
+                if (expected != actual)
+                    fail(name + ": [" + section + "] " + key + ": QSettings " + shown(expected) + ", the reader " +
+                             shown(actual),
+                         text);
             }
     }
 

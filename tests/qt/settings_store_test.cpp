@@ -24,10 +24,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/qt/ini_text.h"
-#include "platform/qt/qt_settings.h"
+#include "services/posix/ini_reader.h"
+#include "services/posix/ini_settings.h"
+#include "services/posix/ini_writer.h"
+#include "services/posix/settings_file.h"
 
-namespace cindrel::qt {
+namespace cindrel::posix {
 namespace {
 
 class SettingsStoreTest : public ::testing::Test {
@@ -56,7 +58,7 @@ protected:
     }
 
     QTemporaryDir home;
-    QtSettingsStore store;
+    IniSettingsStore store;
 };
 
 TEST_F(SettingsStoreTest, FileFollowsXdgConfigHomeOrFallsBackToDotConfig) {
@@ -76,7 +78,7 @@ TEST_F(SettingsStoreTest, FileFollowsXdgConfigHomeOrFallsBackToDotConfig) {
             setenv("XDG_CONFIG_HOME", c.xdg, 1);
         else
             unsetenv("XDG_CONFIG_HOME");
-        EXPECT_EQ(QtSettingsStore::fileFor("vbCheck").toStdString(), path(c.file)) << (c.xdg ? c.xdg : "unset");
+        EXPECT_EQ(settingsFileFor("vbCheck"), path(c.file)) << (c.xdg ? c.xdg : "unset");
         put("vbCheck", "ColorE", "7");
         EXPECT_NE(contents(path(c.file)).find("[Startup]\nColorE=7\n"), std::string::npos) << c.file;
         EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "7");
@@ -92,7 +94,7 @@ TEST_F(SettingsStoreTest, TextsComeBackAsWritten) {
 
 TEST_F(SettingsStoreTest, MissingKeyOrFileGivesTheFallbackAndWritesNothing) {
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorA", "1"), "1");
-    EXPECT_FALSE(QFile::exists(QtSettingsStore::fileFor("vbCheck")));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(settingsFileFor("vbCheck"))));
     put("vbCheck", "ColorB", "0");
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorA", "1"), "1");
     EXPECT_EQ(store.get("vbCheck", "Other", "ColorB", "1"), "1");
@@ -101,7 +103,7 @@ TEST_F(SettingsStoreTest, MissingKeyOrFileGivesTheFallbackAndWritesNothing) {
 
 TEST_F(SettingsStoreTest, EachPutReplacesTheFileWholeAndLeavesNoTemporary) {
     put("vbCheck", "ColorA", "1");
-    const std::string file = QtSettingsStore::fileFor("vbCheck").toStdString();
+    const std::string file = settingsFileFor("vbCheck");
     struct stat before {}, after {};
     ASSERT_EQ(stat(file.c_str(), &before), 0);
     put("vbCheck", "ColorB", "0");
@@ -117,7 +119,7 @@ TEST_F(SettingsStoreTest, AChangeByAnotherProgramIsSeenByTheNextGet) {
     put("vbCheck", "ColorE", "5");
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "5");
     // Same size, a moment later: the dialog of another process saving.
-    const std::string file = QtSettingsStore::fileFor("vbCheck").toStdString();
+    const std::string file = settingsFileFor("vbCheck");
     struct stat written {};
     ASSERT_EQ(stat(file.c_str(), &written), 0);
     std::ofstream(file) << "[Startup]\nColorE=6\n";
@@ -126,9 +128,8 @@ TEST_F(SettingsStoreTest, AChangeByAnotherProgramIsSeenByTheNextGet) {
     EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "1"), "6");
 }
 
-// QSettings caches the files it has read in this process and reads one again
-// only when its size or time changed: puts of one size, quicker than the
-// clock's tick, must still be seen.
+// Puts of one size, quicker than the clock's tick, must still be seen: a
+// reader that cached files by size and time (QSettings does) would miss them.
 TEST_F(SettingsStoreTest, QuickPutsOfOneSizeAreSeenByTheNextGet) {
     for (int i = 0; i < 40; ++i) {
         const std::string text = std::to_string(5 + i % 2);
@@ -142,13 +143,13 @@ TEST_F(SettingsStoreTest, WithoutHomeOrXdgTheHomeFolderComesFromThePasswordDatab
     unsetenv("HOME");
     const passwd* me = getpwuid(getuid());
     ASSERT_NE(me, nullptr);
-    EXPECT_EQ(QtSettingsStore::fileFor("vbCheck").toStdString(), std::string(me->pw_dir) + "/.config/cindrel/vbCheck.ini");
+    EXPECT_EQ(settingsFileFor("vbCheck"), std::string(me->pw_dir) + "/.config/cindrel/vbCheck.ini");
     setenv("HOME", "", 1);
-    EXPECT_EQ(QtSettingsStore::fileFor("vbCheck").toStdString(), std::string(me->pw_dir) + "/.config/cindrel/vbCheck.ini");
+    EXPECT_EQ(settingsFileFor("vbCheck"), std::string(me->pw_dir) + "/.config/cindrel/vbCheck.ini");
 }
 
 TEST_F(SettingsStoreTest, AHandEditedFileQtCannotParseIsStillWrittenOver) {
-    const std::string file = QtSettingsStore::fileFor("vbCheck").toStdString();
+    const std::string file = settingsFileFor("vbCheck");
     for (const char* text : {"[Startup", "\xff\xfe[x]\n=\n"}) {
         QDir().mkpath(QFileInfo(QString::fromStdString(file)).path());
         std::ofstream(file) << text;
@@ -161,7 +162,7 @@ TEST_F(SettingsStoreTest, AHandEditedFileQtCannotParseIsStillWrittenOver) {
 
 TEST_F(SettingsStoreTest, AllValuesOfAPutLandInOneNewFile) {
     put("vbCheck", "ColorE", "3");
-    const std::string file = QtSettingsStore::fileFor("vbCheck").toStdString();
+    const std::string file = settingsFileFor("vbCheck");
     const SettingValue values[] = {{"ColorA", "0"}, {"ColorB", "1"}, {"ColorE", "7"}};
     ASSERT_TRUE(store.put("vbCheck", "Startup", values).saved);
     EXPECT_EQ(contents(file), "[Startup]\nColorA=0\nColorB=1\nColorE=7\n");
@@ -255,7 +256,7 @@ TEST_F(SettingsStoreTest, APathThatIsNotARegularFileReadsAsMissingAndRefusesWrit
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QtSettingsStore fresh;
+        IniSettingsStore fresh;
         ASSERT_EQ(c.make(), 0);
         testing::internal::CaptureStderr();
         EXPECT_EQ(fresh.get("vbCheck", "Startup", "ColorA", "1"), "1");
@@ -285,12 +286,13 @@ TEST_F(SettingsStoreTest, XdgConfigHomeNamingAFileRefusesWithTheReason) {
 }
 
 // Permissions bind only a user without root's override, so these cases run as
-// nobody, in a child process of their own (the test suite runs as root in CI).
+// nobody, in a child process of their own, where the suite runs as root (as in
+// CI); run by another user, as that user.
 // The child says why on stderr and exits 0 when stored.
 [[noreturn]] void saveAsNobody() {
     if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) std::_Exit(3);
     const SettingValue values[] = {{"ColorA", "0"}, {"ColorE", "7"}};
-    const SaveResult result = QtSettingsStore().put("vbCheck", "Startup", values);
+    const SaveResult result = IniSettingsStore().put("vbCheck", "Startup", values);
     std::fprintf(stderr, "%s\n", result.why.c_str());
     std::_Exit(result.saved ? 0 : 1);
 }
@@ -319,7 +321,9 @@ TEST_F(SettingsStoreTest, ReadOnlyPlacesSaveInPlaceOrRefuseWithTheReason) {
         }
         struct stat before {};
         stat(file.c_str(), &before);
-        ASSERT_EQ(system(("chown -R 65534:65534 '" + home.path().toStdString() + "'").c_str()), 0);
+        if (getuid() == 0) {
+            ASSERT_EQ(system(("chown -R 65534:65534 '" + home.path().toStdString() + "'").c_str()), 0);
+        }
         ASSERT_EQ(chmod(folder.c_str(), c.folderMode), 0);
         EXPECT_EXIT(saveAsNobody(), testing::ExitedWithCode(c.saved ? 0 : 1), testing::HasSubstr(c.why));
         struct stat after {};
@@ -336,7 +340,8 @@ TEST_F(SettingsStoreTest, ReadOnlyPlacesSaveInPlaceOrRefuseWithTheReason) {
     }
 }
 
-// The store writes its files itself; QSettings reads them. Read from a copy of
+// The store writes its files itself; QSettings, which wrote and read them
+// before, must read them as they were written. Read from a copy of
 // the file under a name this process never used, so that QSettings' cache of
 // files it has seen cannot answer in place of the file.
 QVariant readBack(const QByteArray& text, const QString& key) {
@@ -352,29 +357,45 @@ QVariant readBack(const QByteArray& text, const QString& key) {
 TEST_F(SettingsStoreTest, WrittenTextIsQtSettingsIniAndReadsBackAsWritten) {
     const char* texts[] = {"7", "", " lead", "trail ", "  ", "a,b", "1, 2", "x=y", "semi;colon", "#hash",
                            "\\back\\slash", "\"", "\"quoted\"", "@Invalid()", "@ByteArray(abc)", "@@",
-                           "tab\there", "line\nbreak", "cr\rlf", "\x01" "1" "f", "\x7f" "a", "nul-free \x1b[0m",
+                           "tab\there", "line\nbreak", "cr\rlf", "\0011f", "\177a", "nul-free \x1b[0m",
                            "\xC3\xBC", "\xE2\x80\x9Cq\xE2\x80\x9D", "\xF0\x9F\x94\xA5", "\xC2\xA0nbsp\xC2\xA0",
                            "[Startup]", "%41", "a\\x41"};
     for (const char* text : texts) {
         SCOPED_TRACE(text);
         put("vbCheck", "ColorE", text);
-        const QByteArray file = QByteArray::fromStdString(contents(QtSettingsStore::fileFor("vbCheck").toStdString()));
+        const QByteArray file = QByteArray::fromStdString(contents(settingsFileFor("vbCheck")));
         const QVariant value = readBack(file, "Startup/ColorE");
         EXPECT_EQ(value.typeId(), QMetaType::QString) << file.toStdString();
         EXPECT_EQ(value.toString().toStdString(), text) << file.toStdString();
         EXPECT_EQ(store.get("vbCheck", "Startup", "ColorE", "fallback"), text);
     }
     // Odd names, and what a person added by hand: other sections, keys of
-    // [General], a list, a key with a slash; all read back as they were.
+    // [General], sections named General in other cases, a list, a key with a
+    // slash, a lone surrogate from an escape; all read back as they were.
     QMap<QString, QVariant> keys;
     keys.insert("top", "level");
     keys.insert("General/key", "in a section called General");
+    keys.insert("general/key", "in one called general");
     keys.insert("Sp ace/k\u00e9y", "x");
     keys.insert("Startup/sub/key", "deep");
     keys.insert("Startup/list", QStringList{"a", "b c", "d,e"});
-    const QByteArray text = iniText(keys);
+    keys.insert("Startup/alone", QString(QChar(0xD800)) + "1");
+    IniEntries entries;
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        IniValue value;
+        value.list = it.value().typeId() == QMetaType::QStringList;
+        for (const QString& item : it.value().toStringList()) value.items.push_back(item.toStdU16String());
+        entries[it.key().toStdU16String()] = value;
+    }
+    const std::string written = iniText(entries);
+    const QByteArray text = QByteArray::fromStdString(written);
     for (auto it = keys.begin(); it != keys.end(); ++it)
-        EXPECT_EQ(readBack(text, it.key()), it.value()) << it.key().toStdString() << "\n" << text.toStdString();
+        EXPECT_EQ(readBack(text, it.key()), it.value()) << it.key().toStdString() << "\n" << written;
+    EXPECT_EQ(iniEntries(written).size(), entries.size()) << written;
+    for (const auto& [name, value] : iniEntries(written)) {
+        EXPECT_EQ(value.items, entries[name].items) << QString::fromStdU16String(name).toStdString() << "\n" << written;
+        EXPECT_EQ(value.list, entries[name].list) << QString::fromStdU16String(name).toStdString();
+    }
 }
 
 TEST_F(SettingsStoreTest, APutKeepsTheOtherKeysAndSectionsOfTheFile) {
@@ -387,7 +408,8 @@ TEST_F(SettingsStoreTest, APutKeepsTheOtherKeysAndSectionsOfTheFile) {
 }
 
 // A file system that says no part way through a save, in a mount namespace of
-// the test's own (mounting needs root), so nothing shows outside it. Each case
+// the test's own (for a user other than root, inside a user namespace of its
+// own, where it may mount), so nothing shows outside it. Each case
 // runs in a child process: the child mounts a tmpfs on the settings folder,
 // puts a good file there, makes the disk refuse, saves, and reports. The old
 // file must come through byte for byte, with no temporary left beside it.
@@ -398,8 +420,21 @@ struct DiskCase {
     const char* why;
 };
 
+// This process as root of a user namespace of its own, mapped to the user.
+bool inOwnUserNamespace() {
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER) != 0) return false;
+    const auto put = [](const char* file, const std::string& text) {
+        std::ofstream out(file);
+        return bool(out << text << std::flush);
+    };
+    return put("/proc/self/setgroups", "deny") && put("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1\n") &&
+           put("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1\n");
+}
+
 [[noreturn]] void saveOnRefusingDisk(const DiskCase& c, const std::string& folder, const std::string& good) {
-    if (unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+    if ((getuid() != 0 && !inOwnUserNamespace()) || unshare(CLONE_NEWNS) != 0 || mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
         mount("tmpfs", folder.c_str(), "tmpfs", 0, c.options) != 0) {
         std::fprintf(stderr, "cannot mount: %s\n", std::strerror(errno));
         std::_Exit(3);
@@ -408,7 +443,7 @@ struct DiskCase {
     std::ofstream(file) << good;
     if (std::system(("cd '" + folder + "' && " + c.refuse).c_str()) != 0) std::_Exit(4);
     const SettingValue values[] = {{"ColorA", "0"}, {"ColorB", "1"}, {"ColorE", "9"}};
-    const SaveResult result = QtSettingsStore().put("vbCheck", "Startup", values);
+    const SaveResult result = IniSettingsStore().put("vbCheck", "Startup", values);
     std::ifstream in(file);
     const std::string after{std::istreambuf_iterator<char>(in), {}};
     const QStringList left = QDir(QString::fromStdString(folder)).entryList(QDir::Files | QDir::Hidden);
@@ -418,7 +453,6 @@ struct DiskCase {
 }
 
 TEST_F(SettingsStoreTest, ADiskThatRefusesLeavesTheOldFileWholeAndSaysWhy) {
-    if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
     const std::string folder = path("xdg/cindrel");
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(folder)));
     const std::string good = "[Startup]\nColorA=1\nColorB=0\nColorE=3\n";
@@ -429,7 +463,9 @@ TEST_F(SettingsStoreTest, ADiskThatRefusesLeavesTheOldFileWholeAndSaysWhy) {
         {"tiny disk", "size=4k", "true", "The disk is full."},
         // No inode for a new file: like a quota on the number of files.
         {"no free inode", "nr_inodes=2", "true", "The disk is full."},
-        {"read-only remount", "size=64k", "mount -o remount,ro .", " is read-only."},
+        // In a user namespace only the mount can be made read-only, not the disk: the same EROFS.
+        {"read-only remount", "size=64k", getuid() == 0 ? "mount -o remount,ro ." : "mount -o remount,bind,ro .",
+         " is read-only."},
     };
     for (const DiskCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -441,4 +477,4 @@ TEST_F(SettingsStoreTest, ADiskThatRefusesLeavesTheOldFileWholeAndSaysWhy) {
 }
 
 }  // namespace
-}  // namespace cindrel::qt
+}  // namespace cindrel::posix

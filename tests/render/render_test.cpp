@@ -562,11 +562,11 @@ TEST_F(Render, AnOutputTooLargeIsRefusedBeforeTheInputIsRead) {
 }
 
 // Each kind of output onto a file system that fills up, in a mount namespace
-// of the tool's own (mounting needs root), so nothing shows outside it. The
+// of the tool's own (for a user other than root, inside a user namespace of
+// its own, where it may mount), so nothing shows outside it. The
 // shell in there puts an earlier output of the same name in place first, and
 // copies what is left out afterwards for the checks.
 TEST_F(Render, AFullDiskGivesStatus2AndOneLineAndLeavesAnEarlierOutputAsItWas) {
-    if (getuid() != 0) GTEST_SKIP() << "mounting a tmpfs needs root";
     const QString script = QStringLiteral(
         "disk=$1 options=$2 name=$3 fill=$4 left=$5; shift 5\n"
         "mount -t tmpfs -o \"$options\" tmpfs \"$disk\" || exit 9\n"
@@ -597,9 +597,11 @@ TEST_F(Render, AFullDiskGivesStatus2AndOneLineAndLeavesAnEarlierOutputAsItWas) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", path("config"));
         tool.setProcessEnvironment(env);
-        tool.start("unshare", QStringList{"-m", "--propagation", "private", "sh", "-c", script, "sh", path("disk"),
-                                          c.options, c.earlier, c.fill ? "1" : "0", left, CINDREL_RENDER, "--seed",
-                                          "8", path("desktop.png"), "-o", path("disk") + "/" + c.output} +
+        const QStringList namespaces = getuid() == 0 ? QStringList{"-m"} : QStringList{"-r", "-m"};
+        tool.start("unshare", namespaces +
+                                  QStringList{"--propagation", "private", "sh", "-c", script, "sh", path("disk"),
+                                              c.options, c.earlier, c.fill ? "1" : "0", left, CINDREL_RENDER, "--seed",
+                                              "8", path("desktop.png"), "-o", path("disk") + "/" + c.output} +
                                   c.args);
         ASSERT_TRUE(tool.waitForFinished(60000));
         const QString out = QString::fromUtf8(tool.readAllStandardOutput());

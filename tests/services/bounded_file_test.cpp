@@ -110,13 +110,22 @@ protected:
     std::string ini() const { return path("cindrel/vbCheck.ini"); }
 };
 
-TEST_F(RunSettings, TheFileIsReadOnceForTheRun) {
+TEST_F(RunSettings, TheFileIsReadOnceAndAgainOnlyOnceItHasChanged) {
     write("cindrel/vbCheck.ini", "[Startup]\nColorE=7\n");
     IniSettingsStore store;
     EXPECT_EQ(store.get(keys::kApplication, keys::kSection, keys::kSpeed, "5"), "7");
+    // The same file, size and time (its bytes changed behind the store's
+    // back, its time put back): not read again, as every get of a run would.
+    struct stat before {};
+    ASSERT_EQ(stat(ini().c_str(), &before), 0);
     write("cindrel/vbCheck.ini", "[Startup]\nColorE=2\n");
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(utimensat(AT_FDCWD, ini().c_str(), times, 0), 0);
     EXPECT_EQ(store.get(keys::kApplication, keys::kSection, keys::kSpeed, "5"), "7");
-    EXPECT_EQ(IniSettingsStore().get(keys::kApplication, keys::kSection, keys::kSpeed, "5"), "2");
+    // Another program's save, a new file renamed over it: read again.
+    write("cindrel/new.ini", "[Startup]\nColorE=3\n");
+    ASSERT_EQ(rename(path("cindrel/new.ini").c_str(), ini().c_str()), 0);
+    EXPECT_EQ(store.get(keys::kApplication, keys::kSection, keys::kSpeed, "5"), "3");
 }
 
 TEST_F(RunSettings, AFileOverOneMebibyteReadsAsMissingWithOneLine) {

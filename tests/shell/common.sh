@@ -134,4 +134,10 @@ differing() {
 }
 
 # changed_since SHOT: the screen now differs from that shot.
+# announced FILE STATE: a test build's saver window has reached STATE ("shown",
+# "first step", "ended"), as it announces them in FILE (CINDREL_TEST_ANNOUNCE).
+announced() { grep -Fqx "$2" "$1" 2>/dev/null; }
+# stepped_or_ended FILE PID: the saver has presented its first step, or ended.
+stepped_or_ended() { announced "$1" "first step" || announced "$1" ended || ! running "$2"; }
+
 changed_since() { shot "$work/now.rgb" && ! cmp -s "$work/now.rgb" "$1"; }

@@ -11,11 +11,18 @@
 # every run. Shared by tests/x11 and tests/wayland (whose start_sway makes the
 # user), and by the benchmarks in bench/x11 and bench/wayland that need one.
 # The steps that need root go through `sudo -n` for a user with password-less
-# sudo; with neither, make_user fails with one line that says so.
+# sudo. A suite run by another user than root needs neither: the invoking user
+# stands in for the throwaway user (the daemons refuse only root, and the user
+# has no override to hide permissions), with a home of its own in the scratch
+# folder all the same; its processes of the test are told from its others by
+# $owner_mark in their environment (user_pids), so nothing else of the user's
+# is ever ended.
 # Needs common.sh (as_root, send, running, end, wait_for) and fail.
 
 test_user=""
 test_home=""
+self_user=0  # 1: the invoking user stands in
+owner_mark=CINDREL_TEST_OWNER=$$
 
 # The scripts that add throwaway users (those that call make_user, or
 # start_sway, which calls it), tests and benchmarks, each by its file's name.
@@ -75,6 +82,10 @@ sweep_users() {
 make_user() {
     local test
     test=$(basename "$0" .sh)
+    if ((EUID != 0)); then
+        make_self_user
+        return
+    fi
     can_be_root || fail "$test runs the program as a throwaway user, which needs root or password-less sudo (sudo -n)"
     sweep_users "$test" || fail "throwaway users of earlier runs of $test are left and could not be removed"
     test_user=cindrel-$test-$$
@@ -93,14 +104,52 @@ make_user() {
     fi
 }
 
+# make_self_user: the invoking user as $test_user, with the same folders in its
+# home for the test as make_user makes.
+make_self_user() {
+    self_user=1
+    test_user=$(id -un)
+    test_home=$work/home
+    mkdir -p "$test_home/bin" "$test_home/.config" || fail "cannot make the test's home $test_home"
+    mkdir -m 700 "$test_home/runtime" || fail "cannot make the test's runtime folder $test_home/runtime"
+}
+
 # remove_user: ends the user's processes one by one, then removes the user and its home.
 remove_user() {
     local pid
-    for pid in $(pgrep -u "$test_user" || true); do end "$pid"; done
+    for pid in $(user_pids || true); do end "$pid"; done
+    if ((self_user)); then
+        rm -rf "$test_home"
+        test_user=""
+        return
+    fi
     wait_for 100 as_root userdel --force --remove "$test_user" 2>/dev/null ||
         as_root userdel --force "$test_user" || true
     as_root rm -rf "$test_home"
     test_user=""
+}
+
+# user_pids [PGREP-OPTIONS...]: pgrep over the test user's processes (those
+# of this test alone where the invoking user stands in).
+user_pids() {
+    local line found=1
+    if ((!self_user)); then
+        pgrep -u "$test_user" "$@"
+        return
+    fi
+    while read -r line; do
+        if { tr '\0' '\n' <"/proc/${line%% *}/environ"; } 2>/dev/null | grep -Fx "$owner_mark" >/dev/null; then
+            echo "$line"
+            found=0
+        fi
+    done < <(pgrep -u "$test_user" "$@")
+    return "$found"
+}
+
+# run_as_user COMMAND...: runs it as the test user (runuser, or as it is where
+# the invoking user stands in).
+run_as_user() {
+    if ((self_user)); then "$@"; else as_root runuser -u "$test_user" -- "$@"; fi
 }
 
 # as_user COMMAND...: runs it as the throwaway user, in an environment of its
@@ -110,7 +159,7 @@ remove_user() {
 user_lsan_options=""
 as_user() {
     local vars=(HOME="$test_home" PATH=/usr/bin:/bin XDG_CONFIG_HOME="$test_home/.config"
-                XDG_RUNTIME_DIR="$test_home/runtime") name
+                XDG_RUNTIME_DIR="$test_home/runtime" "$owner_mark") name
     for name in DISPLAY WAYLAND_DISPLAY SWAYSOCK; do
         [[ -n ${!name:-} ]] && vars+=("$name=${!name}")
     done
@@ -118,12 +167,12 @@ as_user() {
         [[ -n ${!name:-} ]] && vars+=("$name=${!name}")
     done
     [[ -n ${LSAN_OPTIONS:-} ]] && vars+=(LSAN_OPTIONS="${user_lsan_options:-$LSAN_OPTIONS}")
-    as_root runuser -u "$test_user" -- env -i "${vars[@]}" "$@"
+    run_as_user env -i "${vars[@]}" "$@"
 }
 
 # live NAME: the pids of the user's processes named NAME that still run (a
 # hack its host ended a moment ago may linger as a zombie).
-live() { pgrep -r R,S,D -u "$test_user" -x "$1"; }
+live() { user_pids -r R,S,D -x "$1"; }
 
 # put_as_user FILE MODE < CONTENTS: the user writes the file (its folders too),
 # so it need not reach where the contents come from.

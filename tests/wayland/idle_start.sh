@@ -8,7 +8,7 @@ settings ColorA=1 ColorB=0 ColorE=9
 as_user swayidle -w timeout 1 "$CINDREL /s" >"$work/swayidle.log" 2>&1 &
 started+=($!)
 wait_for 200 screen_changed || fail "swayidle started no saver: $(cat "$work/swayidle.log")"
-saver_running() { pgrep -u "$test_user" -x cindrel >/dev/null; }
+saver_running() { user_pids -x cindrel >/dev/null; }
 saver_running || fail "the screen changed, but no saver runs"
 pass "swayidle starts cindrel /s after a second of idle"
 key

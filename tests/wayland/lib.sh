@@ -1,7 +1,8 @@
 # shellcheck shell=bash
 # shellcheck source-path=SCRIPTDIR
 # Shared by the Wayland end-to-end tests. Each test gets a headless sway of its
-# own, run as a throwaway user with a private XDG_RUNTIME_DIR, a known picture
+# own, run as a throwaway user (or the invoking user, where that is not root:
+# users.sh) with a private XDG_RUNTIME_DIR, a known picture
 # as the desktop's background, its own settings folder, and everything it
 # started ended by pid (the user's processes one by one) when it ends.
 # Usage in a test: source lib.sh "$@"   (arguments: the cindrel program, the pointer helper)
@@ -33,7 +34,7 @@ fail() {
 # programs once start_sway has found it; nothing else is inherited.
 unset DISPLAY WAYLAND_DISPLAY SWAYSOCK QT_QPA_PLATFORM XAUTHORITY
 runtime=""  # the user's XDG_RUNTIME_DIR, made by make_user
-sway_pid=""  # the runuser that runs the compositor (it ends when the compositor does)
+sway_pid=""  # the runuser (or env) that runs the compositor (it ends when the compositor does)
 
 # The desktop picture: a gradient with a white block, so a smear or an ash dot
 # shows anywhere; kept in $work/picture.png (what the screen shows).
@@ -67,7 +68,7 @@ start_sway() {
         echo "output HEADLESS-1 resolution ${WIDTH}x${HEIGHT} position 0 0 bg $work/picture.png fill"
     } >"$work/sway.config"
     chmod 644 "$work/sway.config"
-    runuser -u "$test_user" -- env -i HOME="$test_home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" \
+    run_as_user env -i HOME="$test_home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" "$owner_mark" \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
     sway_pid=$!
@@ -113,13 +114,15 @@ start_cindrel() {
     started+=("$cindrel_pid")
 }
 start_saver() {
-    start_cindrel "$@" /s
+    rm -f "$test_home/announced"
+    start_cindrel CINDREL_TEST_ANNOUNCE="$test_home/announced" "$@" /s
     # A minute at most, for a start on a loaded machine (the portal path starts
     # a bus, PipeWire and two portals first); a saver that ends fails at once.
-    wait_for 1200 saver_shown || true
-    screen_changed || fail "no ball on the screen: $(cat "$work/cindrel.log")"
+    wait_for 1200 stepped_or_ended "$test_home/announced" "$cindrel_pid" || true
+    announced "$test_home/announced" "first step" ||
+        fail "the saver presented no first step ($(tr '\n' ' ' <"$test_home/announced" 2>/dev/null)): $(cat "$work/cindrel.log")"
+    wait_for 100 screen_changed || fail "no ball on the screen: $(cat "$work/cindrel.log")"
 }
-saver_shown() { screen_changed || ! running "$cindrel_pid"; }
 wait_exit() { wait_pid "$1" "$cindrel_pid"; }
 expect_ended() {
     wait_exit 10

@@ -44,7 +44,7 @@ for ((round = 0; round < rounds; round++)); do
     for case in "${cases[@]}"; do
         IFS='|' read -r when how latest <<<"$case"
         [[ $round == 0 && $case == "${cases[0]}" ]] || start_sway
-        compositor=$(pgrep -u "$test_user" -x sway)
+        compositor=$(user_pids -x sway)
         start_cindrel /s
         [[ $when == start ]] ||
             wait_for 200 screen_changed || fail "$when: no ball on the screen: $(cat "$work/cindrel.log")"

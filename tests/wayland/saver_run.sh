@@ -70,7 +70,7 @@ pass "a move of five pixels does not end it, one of six does"
 
 for signal in TERM INT HUP; do
     start_saver
-    kill -s "$signal" "$(pgrep -u "$test_user" -x cindrel)"
+    kill -s "$signal" "$(user_pids -x cindrel)"
     expect_ended "SIG$signal"
     pass "SIG$signal ends a run with status 0; the output is as before"
 done

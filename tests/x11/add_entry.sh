@@ -91,7 +91,7 @@ not_live() { ! live "$1" >/dev/null; }
 wait_for 100 not_live cindrel || fail "cindrel still runs after -deactivate"
 as_user xscreensaver-command -activate >/dev/null
 wait_for 200 live greynetic >/dev/null ||
-    fail "selected: 1 runs $(pgrep -a -u "$test_user" | grep -v -e xscreensaver -e dbus | tail -n1), not greynetic"
+    fail "selected: 1 runs $(user_pids -a | grep -v -e xscreensaver -e dbus | tail -n1), not greynetic"
 pass "selected: 1 still runs greynetic, the hack it named before"
 as_user xscreensaver-command -exit >/dev/null 2>&1 || true
 

@@ -95,8 +95,12 @@ start_cindrel() {
 # start_saver: starts "cindrel /s" and waits until the ball has been drawn (so
 # the window is up and the first mouse move has anchored).
 start_saver() {
-    start_cindrel /s
-    wait_for 200 screen_changed || fail "no ball on the screen: $(cat "$work/cindrel.log")"
+    rm -f "$work/announced"
+    CINDREL_TEST_ANNOUNCE=$work/announced start_cindrel /s
+    wait_for 200 stepped_or_ended "$work/announced" "$cindrel_pid" || true
+    announced "$work/announced" "first step" ||
+        fail "the saver presented no first step ($(tr '\n' ' ' <"$work/announced" 2>/dev/null)): $(cat "$work/cindrel.log")"
+    wait_for 100 screen_changed || fail "no ball on the screen: $(cat "$work/cindrel.log")"
 }
 
 # drawn_twice: the saver has drawn two more frames since now. Before each step

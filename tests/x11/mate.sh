@@ -12,6 +12,7 @@
 source "$(dirname "$0")/lib.sh" "$@"
 RENDER=${3:?usage: mate.sh cindrel x11_probe cindrel-render}
 
+can_be_root || fail "mate binds the program over /usr/libexec/xscreensaver in a mount namespace of its own, which needs root or password-less sudo (sudo -n)"
 start_xvfb
 set_picture
 make_user
@@ -35,7 +36,7 @@ mate-screensaver-command --exit >/dev/null 2>&1
 SESSION
 # shellcheck disable=SC2016  # the script in single quotes is for sh -c
 as_root unshare --mount --propagation private -- sh -c 'mount --bind "$1/hacks" /usr/libexec/xscreensaver && shift && exec "$@"' \
-    mount-hacks "$work" runuser -u "$test_user" -- env -i DISPLAY="$DISPLAY" HOME="$test_home" PATH=/usr/bin:/bin \
+    mount-hacks "$work" runuser -u "$test_user" -- env -i "$owner_mark" DISPLAY="$DISPLAY" HOME="$test_home" PATH=/usr/bin:/bin \
     XDG_DATA_DIRS="$test_home/share:/usr/share" XDG_CURRENT_DESKTOP=MATE \
     dbus-run-session -- sh "$test_home/session.sh" >"$work/session.log" 2>&1 &
 started+=($!)

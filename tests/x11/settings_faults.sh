@@ -69,15 +69,19 @@ done
 # A tmpfs on the settings folder that refuses the save, mounted in a mount
 # namespace of the program's own (unshare -m), so nothing shows outside it; the
 # shell in there compares the file with the good one after the program ends.
+# A user other than root mounts in a user namespace of its own as well (-r),
+# where the disk cannot be made read-only, only its mount (the same EROFS).
+namespace=(-m) read_only="mount -o remount,ro ."
+((EUID == 0)) || namespace=(-r -m) read_only="mount -o remount,bind,ro ."
 good=$'[Startup]\nColorA=1\nColorB=0\nColorE=3\n'
 disks=("full|size=64k|dd if=/dev/zero of=filler bs=4k 2>/dev/null; true"
        "one-block|size=4k|true"
-       "read-only|size=64k|mount -o remount,ro .")
+       "read-only|size=64k|$read_only")
 for disk in "${disks[@]}"; do
     IFS='|' read -r kind options refuse <<<"$disk"
     rm -rf "$XDG_CONFIG_HOME/cindrel" "$work/intact" && mkdir -p "$XDG_CONFIG_HOME/cindrel"
     real=$(readlink -f "$CINDREL")
-    CINDREL=unshare start_cindrel -m --propagation private sh -c '
+    CINDREL=unshare start_cindrel "${namespace[@]}" --propagation private sh -c '
         cd "$1" && mount -t tmpfs -o "$2" tmpfs . && cd . && printf "%s" "$3" >vbCheck.ini && eval "$4" || exit 9
         "$0" /c; status=$?
         [ "$(cat vbCheck.ini; echo .)" = "$3." ] && echo intact >"$5"

@@ -69,7 +69,7 @@ started+=($!)
 # The hack the daemon ran may linger a moment as a zombie: look for the preview's.
 preview_pid() {
     local p
-    for p in $(pgrep -u "$test_user" -x cindrel); do
+    for p in $(user_pids -x cindrel); do
         grep -qa -e --window-id "/proc/$p/cmdline" 2>/dev/null && echo "$p" && return 0
     done
     return 1

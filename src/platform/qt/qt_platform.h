@@ -1,16 +1,16 @@
 #pragma once
 // The dialogs' platform on Linux: Qt 6 Widgets (the program cindrel-dialogs).
 //
-// Implements Platform from its parts: QtSystem (qt_system.cpp), QtSettingsStore
-// (qt_settings.cpp), forms (qt_forms.cpp); the primary screen's work area in
-// twips at its logical DPI; one line on standard error before the first form
+// Implements Platform from its parts: QtSystem (qt_system.cpp), the settings
+// store the run reads with too (services/posix/ini_settings.h), forms
+// (qt_forms.cpp); the primary screen's work area in twips at its logical DPI; one line on standard error before the first form
 // when no face of the forms' width is installed. No saver window: the run is
 // the X11 backend's (src/platform/x11/), in the program cindrel.
 #include <string>
 
 #include "platform/platform.h"
-#include "qt_settings.h"
 #include "qt_system.h"
+#include "services/posix/ini_settings.h"
 
 namespace cindrel::qt {
 
@@ -30,7 +30,7 @@ private:
     bool facesChecked_ = false;
 
     QtSystem system_;
-    QtSettingsStore settings_;
+    posix::IniSettingsStore settings_;
 };
 
 }  // namespace cindrel::qt

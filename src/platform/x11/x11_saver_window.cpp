@@ -20,10 +20,18 @@ namespace cindrel::x11 {
 
 namespace {
 
-// A cursor of one transparent pixel.
+// A cursor of one transparent pixel. A new pixmap's contents are undefined
+// (a server may hand out memory used before), so its pixel is cleared first:
+// a mask of 0 shows nothing, whatever the source.
 xcb_cursor_t blankCursor(xcb_connection_t* c, xcb_window_t root) {
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
     xcb_create_pixmap(c, 1, pixmap, root, 1, 1);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    const std::uint32_t zero = 0;
+    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &zero);
+    const xcb_rectangle_t pixel{0, 0, 1, 1};
+    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &pixel);
+    xcb_free_gc(c, gc);
     const xcb_cursor_t cursor = xcb_generate_id(c);
     xcb_create_cursor(c, cursor, pixmap, pixmap, 0, 0, 0, 0, 0, 0, 0, 0);
     xcb_free_pixmap(c, pixmap);

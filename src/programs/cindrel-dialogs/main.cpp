@@ -12,7 +12,9 @@
 // - one clear line and a non-zero status when there is no display, instead of
 //   Qt's abort, also when the X server goes while Qt connects, and one line and
 //   status 1 when it goes while the dialogs show, with nothing of Qt's about
-//   it (qt_messages.h);
+//   it (held while Qt opens, qt_messages.h; afterwards the dialogs run in a
+//   child process and this one judges from a connection of its own,
+//   server_judge.h); the same whatever QT_QPA_PLATFORM names, xcb or nothing;
 // - SIGPIPE ignored from the start; termination signals handled from the first
 //   moment state may change; a signal closes the dialogs (TerminationWatcher);
 // - startup() on the Qt platform, which dispatches as for every switch.
@@ -29,17 +31,19 @@
 #include "qt_messages.h"
 #include "platform/qt/qt_platform.h"
 #include "platform/qt/qt_termination.h"
-#include "server_loss_guard.h"
-#include "xlib_io_error.h"
+#include "server_judge.h"
 #include "core/startup/command_line.h"
 #include "core/startup/quoted_argument.h"
 #include "core/startup/startup.h"
 
 namespace {
 
-// Qt aborts when it cannot reach its display; say so plainly instead.
+// Qt aborts when it cannot reach its display; say so plainly instead. Where
+// Qt is to use X (QT_QPA_PLATFORM unset, or xcb as the user may have it), the
+// connection opened to tell stays open for serverHasGone.
 bool displayReachable(std::optional<cindrel::x11::X11Connection>& connection) {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && platform != "xcb") return true;
     connection.emplace();
     if (!cindrel::x11::displayOpen(*connection)) return false;
     // The screen-saver switch is X11's.
@@ -54,26 +58,13 @@ bool displayReachable(std::optional<cindrel::x11::X11Connection>& connection) {
 [[noreturn]] void cannotOpen() {
     // The X display, or the compositor where Qt's Wayland plugin was chosen.
     const char* name = std::getenv(qgetenv("QT_QPA_PLATFORM") == "wayland" ? "WAYLAND_DISPLAY" : "DISPLAY");
-    std::fprintf(stderr, "cindrel: cannot open display %s\n", name ? name : "(none)");
+    std::fprintf(stderr, "cindrel: cannot open display %s\n", name ? cindrel::quotedArgument(name).c_str() : "(none)");
     std::fflush(stderr);
     std::_Exit(1);
 }
 
-// The server gone once the dialogs are up: Qt's xcb plugin says so and exits 1,
-// and Xlib's I/O handler (Qt opens an Xlib display too) may add two lines of
-// its own; one line of ours, then the same status.
-[[noreturn]] void serverGone() {
-    std::fprintf(stderr, "cindrel: %s\n", cindrel::x11::connectionLostText().c_str());
-    std::fflush(stderr);
-    std::_Exit(1);
-}
-
-// The program's own connection to the X server, kept open beside Qt's and
-// never read: it reads end of file once the server has gone.
+// The connection that told the display is there, kept for the judge.
 std::optional<cindrel::x11::X11Connection> server;
-bool serverHasGone() {
-    return server && server->ok() && cindrel::qt::peerClosed(xcb_get_file_descriptor(server->get()));
-}
 
 }  // namespace
 
@@ -85,15 +76,13 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!displayReachable(server)) return 1;
+    if (server)
+        cindrel::dialogs::judgeServerLoss(xcb_get_file_descriptor(server->get()),
+                                          "cindrel: " + cindrel::x11::connectionLostText() + "\n");
     cindrel::posix::installTerminationHandlers();
     int qtArgc = 1;
-    cindrel::qt::routeMessages({cannotOpen, serverGone, serverHasGone});
-    cindrel::qt::onXlibIoError(serverGone);
-    std::optional<cindrel::qt::ServerLossGuard> guard;
-    if (server) guard.emplace(xcb_get_file_descriptor(server->get()), "cindrel: cannot open display " +
-                                  cindrel::quotedArgument(std::getenv("DISPLAY")) + "\n");
+    cindrel::qt::holdWhileOpening(cannotOpen);
     QApplication application(qtArgc, argv);
-    if (guard) guard->opened("cindrel: " + cindrel::x11::connectionLostText() + "\n");
     cindrel::qt::openingDone();
     cindrel::qt::TerminationWatcher watcher;
     const int status = cindrel::posix::reported([&] {
@@ -101,6 +90,5 @@ int main(int argc, char** argv) {
         cindrel::InstrumentedPlatform program(platform);
         return cindrel::startup(program.get());
     });
-    cindrel::qt::releaseHeldMessages();
     return status;
 }

@@ -1,26 +1,17 @@
 #include "qt_messages.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
-#include <QLatin1String>
 #include <QList>
 #include <QMessageLogContext>
-#include <QMetaObject>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QString>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 namespace cindrel::qt {
 
 namespace {
-
-// Long enough for every socket of a server that is going to close, short
-// enough that a warning of a server that stays still comes when it is made.
-constexpr int kSettleMs = 200;
 
 struct Held {
     QtMsgType type;
@@ -28,11 +19,10 @@ struct Held {
     QString message;
 };
 
-MessageRoutes routes;
+void (*cannotOpenRoute)() = nullptr;
 QtMessageHandler qtHandler = nullptr;
 QMutex mutex;
 QList<Held> held;
-bool checkPending = false;
 
 // Qt's word on a session without XDG_RUNTIME_DIR (su, ssh, a cron job): it
 // makes a folder of its own and goes on, and nothing of the dialogs needs
@@ -52,74 +42,34 @@ void giveOut(QtMsgType type, const char* category, const QString& message) {
     if (type == QtFatalMsg) std::abort();
 }
 
-void hold(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+void whileOpening(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+    if (type == QtFatalMsg) cannotOpenRoute();
     const QMutexLocker lock(&mutex);
     held.append({type, QByteArray(context.category ? context.category : ""), message});
 }
 
-bool fromXcbPlugin(const QMessageLogContext& context) {
-    return context.category && std::strcmp(context.category, "qt.qpa.xcb") == 0;
-}
-
-void whileOpening(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (type == QtFatalMsg) routes.cannotOpen();
-    hold(type, context, message);
-}
-
-void release() {
-    QList<Held> out;
-    {
-        const QMutexLocker lock(&mutex);
-        out.swap(held);
-        checkPending = false;
-    }
-    if (out.isEmpty()) return;
-    if (routes.serverGone && routes.serverGone()) routes.gone();
-    for (const Held& h : out) giveOut(h.type, h.category.isEmpty() ? nullptr : h.category.constData(), h.message);
-}
-
-// The check, on the application's thread, a moment from now (once at a time).
-void releaseSoon() {
-    {
-        const QMutexLocker lock(&mutex);
-        if (checkPending) return;
-        checkPending = true;
-    }
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(), [] { QTimer::singleShot(kSettleMs, QCoreApplication::instance(), release); },
-        Qt::QueuedConnection);
-}
-
+// Once open: every message to Qt's own handler, but the unwanted one.
 void afterOpening(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-    if (message.startsWith(QLatin1String("The X11 connection broke"))) routes.gone();
-    if (fromXcbPlugin(context) && type != QtFatalMsg) {
-        hold(type, context, message);
-        releaseSoon();
-        return;
-    }
-    giveOut(type, context.category, message);
+    if (type != QtFatalMsg && unwanted(message)) return;
+    qtHandler(type, context, message);
 }
 
 }  // namespace
 
-void routeMessages(const MessageRoutes& r) {
-    routes = r;
+void holdWhileOpening(void (*cannotOpen)()) {
+    cannotOpenRoute = cannotOpen;
     qtHandler = qInstallMessageHandler(whileOpening);
 }
 
 void openingDone() {
-    qInstallMessageHandler(afterOpening);
+    if (qtHandler) qInstallMessageHandler(afterOpening);
+    else qInstallMessageHandler(nullptr);
     QList<Held> opening;
     {
         const QMutexLocker lock(&mutex);
         opening.swap(held);
     }
-    for (const Held& h : opening) {
-        const QMessageLogContext context(nullptr, 0, nullptr, h.category.isEmpty() ? nullptr : h.category.constData());
-        afterOpening(h.type, context, h.message);
-    }
+    for (const Held& h : opening) giveOut(h.type, h.category.isEmpty() ? nullptr : h.category.constData(), h.message);
 }
-
-void releaseHeldMessages() { release(); }
 
 }  // namespace cindrel::qt

@@ -1,6 +1,7 @@
 #include "ini_reader.h"
 
 #include <cctype>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -8,8 +9,7 @@ namespace cindrel::posix {
 
 namespace {
 
-using Text = std::u16string;  // as QSettings holds keys and values: UTF-16 code units
-constexpr char16_t kReplacement = 0xFFFD;
+using Text = Utf16;  // as QSettings holds keys and values
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 bool isSpecial(char c) { return c == '\n' || c == '\r' || c == '"' || c == ';' || c == '=' || c == '\\'; }
@@ -20,131 +20,8 @@ int hexValue(char16_t c) {
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
+int hexValue(char c) { return hexValue(char16_t(static_cast<unsigned char>(c))); }
 int octValue(char c) { return c >= '0' && c <= '7' ? c - '0' : -1; }
-
-void appendCodePoint(Text& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out += char16_t(cp);
-    } else {
-        cp -= 0x10000;
-        out += char16_t(0xD800 + (cp >> 10));
-        out += char16_t(0xDC00 + (cp & 0x3FF));
-    }
-}
-
-// UTF-8 to UTF-16 as Qt decodes it: a byte that does not start a valid
-// sequence (overlong, a surrogate, beyond U+10FFFF, cut short) becomes one
-// U+FFFD and the next byte is tried afresh; a byte-order mark at the very
-// start is dropped. With `carry`, a sequence cut short at the end is kept for
-// the next call instead (Qt's stateful decoder), and never shown if none comes.
-class Utf8Decoder {
-public:
-    explicit Utf8Decoder(bool stateful) : stateful_(stateful) {}
-
-    void decode(std::string_view chunk, Text& out) {
-        std::string bytes = pending_;
-        bytes.append(chunk);
-        pending_.clear();
-        std::size_t i = 0;
-        if (!started_ && !bytes.empty()) {
-            if (bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) i = 3;
-            started_ = true;
-        }
-        while (i < bytes.size()) {
-            const unsigned char b = static_cast<unsigned char>(bytes[i]);
-            int needed = 0;
-            char32_t cp = 0, minimum = 0;
-            if (b < 0x80) {
-                out += char16_t(b);
-                ++i;
-                continue;
-            } else if (b >= 0xC2 && b <= 0xDF) {
-                needed = 1, cp = b & 0x1F, minimum = 0x80;
-            } else if (b >= 0xE0 && b <= 0xEF) {
-                needed = 2, cp = b & 0x0F, minimum = 0x800;
-            } else if (b >= 0xF0 && b <= 0xF4) {
-                needed = 3, cp = b & 0x07, minimum = 0x10000;
-            } else {
-                out += kReplacement;
-                ++i;
-                continue;
-            }
-            if (i + std::size_t(needed) >= bytes.size()) {
-                if (stateful_ && continuationsSoFar(bytes, i + 1)) {
-                    pending_ = bytes.substr(i);
-                    return;
-                }
-                out += kReplacement;
-                ++i;
-                continue;
-            }
-            bool valid = true;
-            for (int k = 1; k <= needed; ++k) {
-                const unsigned char c = static_cast<unsigned char>(bytes[i + std::size_t(k)]);
-                if ((c & 0xC0) != 0x80) {
-                    valid = false;
-                    break;
-                }
-                cp = (cp << 6) | (c & 0x3F);
-            }
-            if (!valid || cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
-                out += kReplacement;
-                ++i;
-                continue;
-            }
-            appendCodePoint(out, cp);
-            i += std::size_t(needed) + 1;
-        }
-    }
-
-private:
-    static bool continuationsSoFar(std::string_view s, std::size_t from) {
-        for (std::size_t k = from; k < s.size(); ++k)
-            if ((static_cast<unsigned char>(s[k]) & 0xC0) != 0x80) return false;
-        return true;
-    }
-
-    bool stateful_;
-    bool started_ = false;
-    std::string pending_;
-};
-
-Text fromUtf8(std::string_view bytes) {
-    Text out;
-    Utf8Decoder(false).decode(bytes, out);
-    return out;
-}
-
-// UTF-16 to UTF-8 as Qt encodes it: a surrogate without its partner becomes '?'.
-std::string toUtf8(const Text& text) {
-    std::string out;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = text[i];
-        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
-            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
-            ++i;
-        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
-            out += '?';
-            continue;
-        }
-        if (cp < 0x80) {
-            out += char(cp);
-        } else if (cp < 0x800) {
-            out += char(0xC0 | (cp >> 6));
-            out += char(0x80 | (cp & 0x3F));
-        } else if (cp < 0x10000) {
-            out += char(0xE0 | (cp >> 12));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        } else {
-            out += char(0xF0 | (cp >> 18));
-            out += char(0x80 | ((cp >> 12) & 0x3F));
-            out += char(0x80 | ((cp >> 6) & 0x3F));
-            out += char(0x80 | (cp & 0x3F));
-        }
-    }
-    return out;
-}
 
 std::string_view trimmed(std::string_view s) {
     const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; };
@@ -248,109 +125,123 @@ void chopTrailingBlanks(Text& s, std::size_t limit) {
     while (s.size() > limit && (s.back() == u' ' || s.back() == u'\t')) s.pop_back();
 }
 
-// A value's text: quotes, escapes, blanks; a list when an unquoted comma splits it.
-bool unescapeValue(std::string_view str, Text& text, std::vector<Text>& list) {
-    static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},  {'r', '\r'}, {'t', '\t'},
-                                           {'v', '\v'}, {'"', '"'},  {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
-    bool isList = false, inQuotes = false, quoted = false;
-    char16_t escaped = 0;
-    std::size_t i = 0;
-    std::size_t chopLimit = 0;
-    Utf8Decoder decoder(true);
-    const auto skipBlanks = [&] {
-        while (i < str.size() && (str[i] == ' ' || str[i] == '\t')) ++i;
-    };
-    enum class State { Normal, Hex, Oct, End } state = State::Normal;
-    skipBlanks();
-    chopLimit = text.size();
-    while (state != State::End) {
-        if (state == State::Hex || state == State::Oct) {
-            const int digit = i < str.size() ? (state == State::Hex ? hexValue(char16_t(static_cast<unsigned char>(str[i])))
-                                                                   : octValue(str[i]))
-                                             : -1;
-            if (digit >= 0) {
-                escaped = char16_t((escaped << (state == State::Hex ? 4 : 3)) + digit);
-                ++i;
-                continue;
-            }
-            text += escaped;
-            state = i < str.size() ? State::Normal : State::End;
-            chopLimit = text.size();
-            continue;
+// A value's text: quotes, escapes, blanks; a list when an unquoted comma
+// splits it. One pass over the raw text, in the states QSettings' own has.
+class ValueUnescaper {
+public:
+    ValueUnescaper(std::string_view raw, Text& text, std::vector<Text>& list) : str_(raw), text_(text), list_(list) {}
+
+    // Whether the value is a list (then in the list, else in the text).
+    bool run() {
+        skipBlanks();
+        chopLimit_ = text_.size();
+        while (state_ != State::End) {
+            if (state_ == State::Hex || state_ == State::Oct) digit();
+            else if (i_ >= str_.size()) end();
+            else if (str_[i_] == '\\') escape();
+            else if (str_[i_] == '"') quote();
+            else if (str_[i_] == ',' && !inQuotes_) comma();
+            else plain();
         }
-        if (i >= str.size()) {
-            if (!quoted) chopTrailingBlanks(text, chopLimit);
-            state = State::End;
-            continue;
+        if (isList_) list_.push_back(text_);
+        return isList_;
+    }
+
+private:
+    enum class State { Normal, Hex, Oct, End };
+
+    void skipBlanks() {
+        while (i_ < str_.size() && (str_[i_] == ' ' || str_[i_] == '\t')) ++i_;
+    }
+    void end() {
+        if (!quoted_) chopTrailingBlanks(text_, chopLimit_);
+        state_ = State::End;
+    }
+    // One more digit of a \x or octal escape, or the escape's end.
+    void digit() {
+        const int value = i_ >= str_.size() ? -1 : state_ == State::Hex ? hexValue(str_[i_]) : octValue(str_[i_]);
+        if (value >= 0) {
+            escaped_ = char16_t((escaped_ << (state_ == State::Hex ? 4 : 3)) + value);
+            ++i_;
+            return;
         }
-        const char c = str[i];
-        if (c == '\\') {
-            ++i;
-            if (i >= str.size()) {
-                state = State::End;
-                continue;
+        text_ += escaped_;
+        state_ = i_ < str_.size() ? State::Normal : State::End;
+        chopLimit_ = text_.size();
+    }
+    void escape() {
+        static constexpr char kEscapes[][2] = {{'a', '\a'}, {'b', '\b'}, {'f', '\f'}, {'n', '\n'},
+                                               {'r', '\r'}, {'t', '\t'}, {'v', '\v'}, {'"', '"'},
+                                               {'?', '?'},  {'\'', '\''}, {'\\', '\\'}};
+        if (++i_ >= str_.size()) {
+            state_ = State::End;
+            return;
+        }
+        const char ch = str_[i_++];
+        for (const auto& e : kEscapes)
+            if (ch == e[0]) {
+                text_ += char16_t(static_cast<unsigned char>(e[1]));
+                chopLimit_ = text_.size();
+                return;
             }
-            const char ch = str[i++];
-            bool simple = false;
-            for (const auto& e : kEscapes)
-                if (ch == e[0]) {
-                    text += char16_t(static_cast<unsigned char>(e[1]));
-                    simple = true;
-                    break;
-                }
-            if (simple) {
-                chopLimit = text.size();
-                continue;
+        if (ch == 'x') {
+            escaped_ = 0;
+            if (i_ >= str_.size()) {
+                state_ = State::End;
+                return;
             }
-            if (ch == 'x') {
-                escaped = 0;
-                if (i >= str.size()) {
-                    state = State::End;
-                    continue;
-                }
-                if (hexValue(char16_t(static_cast<unsigned char>(str[i]))) >= 0) {
-                    state = State::Hex;
-                    continue;
-                }
-            } else if (octValue(ch) >= 0) {
-                escaped = char16_t(octValue(ch));
-                state = State::Oct;
-                continue;
-            } else if (ch == '\n' || ch == '\r') {
-                if (i < str.size() && (str[i] == '\n' || str[i] == '\r') && str[i] != ch) ++i;
+            if (hexValue(str_[i_]) >= 0) {
+                state_ = State::Hex;
+                return;
             }
-            // Any other escaped character is dropped.
-            chopLimit = text.size();
-        } else if (c == '"') {
-            ++i;
-            quoted = true;
-            inQuotes = !inQuotes;
-            if (!inQuotes) {
-                skipBlanks();
-                chopLimit = text.size();
-            }
-        } else if (c == ',' && !inQuotes) {
-            if (!quoted) chopTrailingBlanks(text, chopLimit);
-            if (!isList) {
-                isList = true;
-                list.clear();
-            }
-            list.push_back(text);
-            text.clear();
-            quoted = false;
-            ++i;
+        } else if (octValue(ch) >= 0) {
+            escaped_ = char16_t(octValue(ch));
+            state_ = State::Oct;
+            return;
+        } else if (ch == '\n' || ch == '\r') {
+            if (i_ < str_.size() && (str_[i_] == '\n' || str_[i_] == '\r') && str_[i_] != ch) ++i_;
+        }
+        // Any other escaped character is dropped.
+        chopLimit_ = text_.size();
+    }
+    void quote() {
+        ++i_;
+        quoted_ = true;
+        inQuotes_ = !inQuotes_;
+        if (!inQuotes_) {
             skipBlanks();
-            chopLimit = text.size();
-        } else {
-            std::size_t j = i + 1;
-            while (j < str.size() && str[j] != '\\' && str[j] != '"' && str[j] != ',') ++j;
-            decoder.decode(str.substr(i, j - i), text);
-            i = j;
+            chopLimit_ = text_.size();
         }
     }
-    if (isList) list.push_back(text);
-    return isList;
-}
+    void comma() {
+        if (!quoted_) chopTrailingBlanks(text_, chopLimit_);
+        if (!isList_) {
+            isList_ = true;
+            list_.clear();
+        }
+        list_.push_back(text_);
+        text_.clear();
+        quoted_ = false;
+        ++i_;
+        skipBlanks();
+        chopLimit_ = text_.size();
+    }
+    void plain() {
+        std::size_t j = i_ + 1;
+        while (j < str_.size() && str_[j] != '\\' && str_[j] != '"' && str_[j] != ',') ++j;
+        decoder_.decode(str_.substr(i_, j - i_), text_);
+        i_ = j;
+    }
+
+    std::string_view str_;
+    Text& text_;
+    std::vector<Text>& list_;
+    std::size_t i_ = 0, chopLimit_ = 0;
+    bool isList_ = false, inQuotes_ = false, quoted_ = false;
+    char16_t escaped_ = 0;
+    State state_ = State::Normal;
+    Utf8Decoder decoder_{true};
+};
 
 bool startsWith(const Text& s, std::u16string_view prefix) { return std::u16string_view(s).starts_with(prefix); }
 
@@ -388,21 +279,62 @@ Kind interpret(const Text& s, Text& out) {
     return Kind::Text;
 }
 
-Text normalizedKey(std::string_view key) {
+// What a value means, as QSettings turns its text into a value: nothing for
+// @Invalid(); a list holding any of Qt's other values has no text.
+std::optional<IniValue> meaning(std::string_view raw) {
+    Text text;
+    std::vector<Text> list;
+    if (ValueUnescaper(raw, text, list).run()) {
+        for (const Text& item : list)
+            if (startsWith(item, u"@") && (item.size() < 2 || item[1] != u'@')) return IniValue{{Text()}};
+        for (Text& item : list)
+            if (startsWith(item, u"@@")) item.erase(0, 1);
+        return IniValue{std::move(list), true};
+    }
+    Text value;
+    switch (interpret(text, value)) {
+        case Kind::Text: return IniValue{{std::move(value)}};
+        case Kind::Missing: return std::nullopt;
+        case Kind::NoText: return IniValue{{Text()}};
+    }
+    return std::nullopt;
+}
+
+Text normalizedKey(std::u16string_view key) {
     Text result;
-    for (const char16_t c : fromUtf8(key))
+    for (const char16_t c : key)
         if (c != u'/' || (!result.empty() && result.back() != u'/')) result += c;
     while (!result.empty() && result.back() == u'/') result.pop_back();
     return result;
 }
 
-}  // namespace
+// A section's name as QSettings keys its group: "" for [General], else the
+// unescaped name and a slash.
+Text groupName(std::string_view line) {
+    std::size_t close = line.find(']');
+    if (close == std::string_view::npos) close = line.size();
+    const std::string_view name = trimmed(line.substr(1, close - 1));
+    const auto equalsFolded = [&](std::string_view word) {
+        if (name.size() != word.size()) return false;
+        for (std::size_t k = 0; k < name.size(); ++k)
+            if (std::tolower(static_cast<unsigned char>(name[k])) != word[k]) return false;
+        return true;
+    };
+    Text group;
+    if (equalsFolded("general")) return group;
+    if (equalsFolded("%general"))
+        for (const char c : name.substr(1)) group += char16_t(static_cast<unsigned char>(c));
+    else
+        appendUnescapedKey(name, group);
+    group += u'/';
+    return group;
+}
 
-std::optional<std::string> iniValue(std::string_view data, std::string_view section, std::string_view key) {
+// The file's groups, each with its lines; a group written twice is one.
+using Groups = std::map<Text, std::string>;
+Groups groupsOf(std::string_view data) {
     if (data.starts_with("\xEF\xBB\xBF")) data.remove_prefix(3);
-
-    // The file's groups, each with its lines; a group written twice is one.
-    std::map<Text, std::string> groups;
+    Groups groups;
     Text current;
     std::size_t currentStart = 0, pos = 0, start = 0, length = 0;
     long equals = 0;
@@ -415,84 +347,82 @@ std::optional<std::string> iniValue(std::string_view data, std::string_view sect
         const std::string_view line = data.substr(start, length);
         if (line.front() != '[') continue;
         flush();
-        std::size_t close = line.find(']');
-        if (close == std::string_view::npos) close = line.size();
-        const std::string_view name = trimmed(line.substr(1, close - 1));
-        const auto equalsFolded = [&](std::string_view word) {
-            if (name.size() != word.size()) return false;
-            for (std::size_t k = 0; k < name.size(); ++k)
-                if (std::tolower(static_cast<unsigned char>(name[k])) != word[k]) return false;
-            return true;
-        };
-        current.clear();
-        if (!equalsFolded("general")) {
-            if (equalsFolded("%general"))
-                for (const char c : name.substr(1)) current += char16_t(static_cast<unsigned char>(c));
-            else
-                appendUnescapedKey(name, current);
-            current += u'/';
-        }
+        current = groupName(line);
         currentStart = pos;
     }
     start = data.size();
     flush();
+    return groups;
+}
 
-    Text wanted = normalizedKey(section);
-    if (!wanted.empty()) wanted += u'/';
-    wanted += normalizedKey(key);
-
-    // Only one group is read for a key, as QSettings reads it: for a key in a
-    // group, the last group at or before the key in sorted order, if it is a
-    // prefix of the key; for a key outside groups, the unnamed group.
-    std::map<Text, std::string>::const_iterator group;
-    if (wanted.find(u'/') != Text::npos) {
-        group = groups.upper_bound(wanted);
-        if (group == groups.begin()) return std::nullopt;
-        --group;
-        if (group->first.empty() || !startsWith(wanted, group->first)) return std::nullopt;
-    } else {
-        group = groups.begin();
-        if (group == groups.end() || !group->first.empty()) return std::nullopt;
-    }
-
-    std::optional<std::string> found;
-    const std::string_view lines = group->second;
-    pos = 0;
+// Each key of a group with its value, in the file's order.
+void forEachEntry(const Text& group, std::string_view lines,
+                  const std::function<void(const Text&, std::optional<IniValue>)>& take) {
+    std::size_t pos = 0, start = 0, length = 0;
+    long equals = 0;
     while (readLine(lines, pos, start, length, equals)) {
         if (equals < 0) continue;
         const std::string_view line = lines.substr(start, length);
         const std::size_t at = std::size_t(equals) - start;
-        Text name = group->first;
+        Text name = group;
         appendUnescapedKey(trimmed(line.substr(0, at)), name);
-        if (name != wanted) continue;
-        Text text, value;
-        std::vector<Text> list;
-        if (unescapeValue(line.substr(at + 1), text, list)) {
-            bool variants = false;
-            for (Text& item : list)
-                if (startsWith(item, u"@")) {
-                    if (item.size() < 2 || item[1] != u'@') variants = true;
-                }
-            if (variants) {
-                // A list of Qt's other values has no text.
-                found = std::string();
-                continue;
-            }
-            Text joined;
-            for (std::size_t k = 0; k < list.size(); ++k) {
-                if (k) joined += u", ";
-                joined += startsWith(list[k], u"@@") ? list[k].substr(1) : list[k];
-            }
-            found = toUtf8(joined);
-            continue;
-        }
-        switch (interpret(text, value)) {
-            case Kind::Text: found = toUtf8(value); break;
-            case Kind::Missing: found.reset(); break;
-            case Kind::NoText: found = std::string(); break;
-        }
+        take(name, meaning(line.substr(at + 1)));
     }
-    return found;
+}
+
+// The one group QSettings reads for a key: for a key in a group, the last
+// group at or before the key in sorted order, if it is a prefix of the key;
+// for a key outside groups, the unnamed group.
+const Groups::value_type* groupFor(const Groups& groups, const Text& key) {
+    if (key.find(u'/') == Text::npos) {
+        const auto group = groups.begin();
+        return group == groups.end() || !group->first.empty() ? nullptr : &*group;
+    }
+    auto group = groups.upper_bound(key);
+    if (group == groups.begin()) return nullptr;
+    --group;
+    if (group->first.empty() || !startsWith(key, group->first)) return nullptr;
+    return &*group;
+}
+
+}  // namespace
+
+std::optional<std::string> iniValue(std::string_view data, std::string_view section, std::string_view key) {
+    const Groups groups = groupsOf(data);
+    Text wanted = normalizedKey(fromUtf8(section));
+    if (!wanted.empty()) wanted += u'/';
+    wanted += normalizedKey(fromUtf8(key));
+    const Groups::value_type* group = groupFor(groups, wanted);
+    if (!group) return std::nullopt;
+    std::optional<IniValue> found;
+    forEachEntry(group->first, group->second, [&](const Text& name, std::optional<IniValue> value) {
+        if (name == wanted) found = std::move(value);
+    });
+    if (!found) return std::nullopt;
+    Text joined;
+    for (std::size_t k = 0; k < found->items.size(); ++k) {
+        if (k) joined += u", ";
+        joined += found->items[k];
+    }
+    return toUtf8(joined);
+}
+
+IniEntries iniEntries(std::string_view data) {
+    // Every group read, in sorted order, as QSettings reads them all to list
+    // its keys: a key a later group holds too is the later group's.
+    std::map<Text, std::optional<IniValue>> all;
+    for (const auto& [group, lines] : groupsOf(data))
+        forEachEntry(group, lines, [&](const Text& name, std::optional<IniValue> value) {
+            all.insert_or_assign(name, std::move(value));
+        });
+    // A name is asked for normalised; a line "=x" has no name to keep.
+    IniEntries entries;
+    for (const auto& entry : all) {
+        if (entry.first.empty() || entry.first.back() == u'/') continue;
+        const Text name = normalizedKey(entry.first);
+        if (const auto it = all.find(name); it != all.end() && it->second) entries[name] = *it->second;
+    }
+    return entries;
 }
 
 }  // namespace cindrel::posix

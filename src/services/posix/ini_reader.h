@@ -1,7 +1,7 @@
 #pragma once
-// Reads one value from the text of an INI file the way the dialogs' store
-// (QSettings' INI format, Qt 6) reads it, so a run and the dialog always agree
-// on what is stored, with no toolkit loaded for the run.
+// Reads the settings file as QSettings' INI format (Qt 6) reads it, so that
+// every file the dialogs wrote before with QSettings, or a person edited, reads
+// as it did; the run and the dialogs read with it, with no toolkit loaded.
 //
 // Implements what a hand-edited file can hold:
 // - lines ended by CR, LF or both; a backslash before the end joins lines;
@@ -16,18 +16,27 @@
 //   back as its items joined with ", "), and QSettings' @-forms: @@ for a
 //   leading @, @ByteArray(), @String(), @Invalid() (missing), @Rect(),
 //   @Size(), @Point() (no text);
-// - the lookup QSettings makes: only the group whose name is the longest that
-//   sorts at or before the key, and is a prefix of it, is read.
+// - the lookup QSettings makes for one value: only the group whose name is the
+//   longest that sorts at or before the key, and is a prefix of it, is read;
+// - every key of the file, as QSettings lists them all (every group read, a
+//   later group's key over an earlier one's), for a save that keeps them.
 // Not read: @Variant() and @DateTime(), which hold Qt's binary serialisation;
 // the store never writes them, and they give no text here.
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "ini_format.h"
+
 namespace cindrel::posix {
 
 // The text stored for `key` in `section` (an empty section: outside any
-// group), or nothing when the file holds none.
+// group), a list's items joined with ", ", or nothing when the file holds none.
 std::optional<std::string> iniValue(std::string_view fileText, std::string_view section, std::string_view key);
+
+// Every key the file holds a value for, by its normalised name (no doubled,
+// leading or trailing slash); values with no text (@Rect(), a list of Qt's
+// other values) are empty texts, and missing ones (@Invalid()) are left out.
+IniEntries iniEntries(std::string_view fileText);
 
 }  // namespace cindrel::posix
