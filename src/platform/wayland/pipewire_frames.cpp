@@ -105,6 +105,24 @@ const spa_pod* formats(spa_pod_builder& b) {
         SPA_POD_CHOICE_RANGE_Fraction(&none, &any, &fastest)));
 }
 
+// The remote's own failure (a descriptor that is no PipeWire, a server gone) ends every stream.
+struct Remote {
+    spa_hook listener{};
+    std::string error;
+};
+
+void onCoreError(void* data, uint32_t id, int, int res, const char* message) {
+    if (id == PW_ID_CORE) static_cast<Remote*>(data)->error = message ? message : std::strerror(-res);
+}
+
+pw_core_events makeCoreEvents() {
+    pw_core_events e{};
+    e.version = PW_VERSION_CORE_EVENTS;
+    e.error = onCoreError;
+    return e;
+}
+const pw_core_events kCoreEvents = makeCoreEvents();
+
 long long nowMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
@@ -128,6 +146,8 @@ std::vector<Image> grabFrames(int fd, const std::vector<std::uint32_t>& nodes, i
         if (!context) close(fd);
         why = "PipeWire did not take the portal's remote";
     }
+    Remote remote;
+    if (core) pw_core_add_listener(core, &remote.listener, &kCoreEvents, &remote);
     std::vector<std::unique_ptr<Stream>> streams;
     for (std::size_t i = 0; core && i < nodes.size(); ++i) {
         auto s = std::make_unique<Stream>();
@@ -144,6 +164,7 @@ std::vector<Image> grabFrames(int fd, const std::vector<std::uint32_t>& nodes, i
         streams.push_back(std::move(s));
     }
     const auto done = [&] {
+        if (!remote.error.empty()) return true;
         for (const auto& s : streams)
             if (s->frame.width() == 0 && s->error.empty()) return false;
         return true;
@@ -156,6 +177,7 @@ std::vector<Image> grabFrames(int fd, const std::vector<std::uint32_t>& nodes, i
             if (pw_loop_iterate(loop, 50) < 0) break;
         pw_loop_leave(loop);
     }
+    if (!remote.error.empty()) why = "PipeWire refused the portal's remote: " + remote.error;
     std::vector<Image> frames;
     for (auto& s : streams) {
         if (why.empty() && !s->error.empty()) why = "the PipeWire stream of node " + std::to_string(nodes[&s - &streams[0]]) + " failed: " + s->error;
