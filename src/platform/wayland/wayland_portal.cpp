@@ -3,6 +3,7 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -161,7 +162,13 @@ PortalPicture portalPicture(const std::function<bool()>& interrupted) {
     PortalPicture picture;
     const std::unique_ptr<PortalBus> bus = PortalBus::open(picture.why);
     if (!bus) return picture;
-    if (screenCastOffered(*bus)) {
+    bool screenCast = true;
+#ifdef CINDREL_TEST_HOOKS
+    // Test builds: the Screenshot path on a portal that offers both.
+    if (const char* call = std::getenv("CINDREL_TEST_PORTAL_CALL"); call && std::strcmp(call, "screenshot") == 0)
+        screenCast = false;
+#endif
+    if (screenCast && screenCastOffered(*bus)) {
         CastOutcome cast = castMonitors(*bus, interrupted);
         picture.monitors = std::move(cast.monitors);
         picture.interrupted = cast.interrupted;
