@@ -2,8 +2,10 @@
 // decides how it answers: `denied` (Start answers response 1, as when the user
 // cancels), `silent` (Start never answers, as a question nobody is there to
 // answer), or `grant` (Start answers with one stream and a new restore token
-// each time: token-1, token-2, ...). Every call and every Close is written to
-// standard output, one line each, as it comes.
+// each time: token-1, token-2, ..., and a node nobody serves), or `frames
+// WxH+X+Y...` (as `grant`, with a stream of the stand-in's own on the user's
+// PipeWire for each monitor given, each one colour: kColours in turn). Every
+// call and every Close is written to standard output, one line each, as it comes.
 #include <systemd/sd-bus.h>
 
 #include <sys/socket.h>
@@ -11,13 +13,24 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <sys/un.h>
+#include <vector>
+
+#include "stand_in_stream.h"
 
 namespace {
 
 std::string mode;
 int tokens = 0;
+struct Monitor {
+    std::uint32_t node;
+    int x, y, width, height;
+};
+std::vector<Monitor> monitors;
+constexpr std::uint32_t kColours[] = {0xFF8000, 0x2040FF, 0x20C040};
 constexpr const char* kPath = "/org/freedesktop/portal/desktop";
 
 void say(const std::string& line) {
@@ -82,9 +95,9 @@ int replyAndAnswer(sd_bus_message* m, const std::string& request, int answer,
         sd_bus_message_append(signal, "s", "streams");
         sd_bus_message_open_container(signal, 'v', "a(ua{sv})");
         sd_bus_message_open_container(signal, 'a', "(ua{sv})");
-        // A node nobody serves: the saver's stream of it gets no frame.
-        sd_bus_message_append(signal, "(ua{sv})", std::uint32_t(4242), 2, "position", "(ii)", 0, 0, "size", "(ii)",
-                              640, 480);
+        for (const Monitor& o : monitors)
+            sd_bus_message_append(signal, "(ua{sv})", o.node, 2, "position", "(ii)", o.x, o.y, "size", "(ii)",
+                                  o.width, o.height);
         sd_bus_message_close_container(signal);
         sd_bus_message_close_container(signal);
         sd_bus_message_close_container(signal);
@@ -117,11 +130,22 @@ int start(sd_bus_message* m, void*, sd_bus_error*) {
     std::string handle;
     say("Start" + readOptions(m, handle));
     const int answer = mode == "denied" ? 1 : mode == "silent" ? -1 : 0;
-    return replyAndAnswer(m, requestPath(m, handle), answer, "", mode == "grant");
+    return replyAndAnswer(m, requestPath(m, handle), answer, "", mode == "grant" || mode == "frames");
 }
 
 int openRemote(sd_bus_message* m, void*, sd_bus_error*) {
     say("OpenPipeWireRemote");
+    if (mode == "frames") {
+        // The user's PipeWire, where the stand-in's streams are.
+        const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::snprintf(address.sun_path, sizeof address.sun_path, "%s/pipewire-0", std::getenv("XDG_RUNTIME_DIR"));
+        if (fd < 0 || connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return -errno;
+        const int r = sd_bus_reply_method_return(m, "h", fd);
+        close(fd);
+        return r;
+    }
     // A socket nobody answers on: the saver's PipeWire sees it hang up.
     int pair[2];
     if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return -errno;
@@ -154,9 +178,24 @@ const sd_bus_vtable kClose[] = {SD_BUS_VTABLE_START(0), SD_BUS_METHOD("Close", "
 
 int main(int argc, char** argv) {
     mode = argc > 1 ? argv[1] : "";
-    if (mode != "denied" && mode != "silent" && mode != "grant") {
-        std::fprintf(stderr, "usage: stand_in_portal denied|silent|grant\n");
+    if (mode != "denied" && mode != "silent" && mode != "grant" && mode != "frames") {
+        std::fprintf(stderr, "usage: stand_in_portal denied|silent|grant|frames WxH+X+Y...\n");
         return 2;
+    }
+    if (mode == "grant") monitors.push_back({4242, 0, 0, 640, 480});  // a node nobody serves
+    for (int i = 2; mode == "frames" && i < argc; ++i) {
+        Monitor o{};
+        // WxH+X+Y, or WxH+X+Y/FWxFH for frames of another size than the monitor's.
+        int frameWidth = 0, frameHeight = 0;
+        const int n = std::sscanf(argv[i], "%dx%d+%d+%d/%dx%d", &o.width, &o.height, &o.x, &o.y, &frameWidth, &frameHeight);
+        if (n != 4 && n != 6) return 2;
+        if (n == 4) frameWidth = o.width, frameHeight = o.height;
+        o.node = startStandInStream(frameWidth, frameHeight, kColours[(i - 2) % 3]);
+        if (o.node == 0) {
+            std::fprintf(stderr, "stand_in_portal: PipeWire took no stream\n");
+            return 1;
+        }
+        monitors.push_back(o);
     }
     sd_bus* bus = nullptr;
     if (sd_bus_open_user(&bus) < 0) return 1;

@@ -391,13 +391,19 @@ private:
             drawBuiltInPicture(back_);
             return;
         }
+        // Each frame where its stream's position is its output's; in the order
+        // of the outputs where positions do not tell them apart (wlroots gives
+        // every wl_output 0, 0).
+        const auto at = [](const Output& o, const CastPicture& m) { return m.x == o.x && m.y == o.y; };
+        const bool byOrder = picture.monitors.size() == screens_.size() &&
+                             std::any_of(screens_.begin(), screens_.end(), [&](const auto& s) {
+                                 return std::count_if(picture.monitors.begin(), picture.monitors.end(),
+                                                      [&](const CastPicture& m) { return at(*s->output, m); }) != 1;
+                             });
         for (std::size_t i = 0; i < screens_.size(); ++i) {
-            const Output& o = *screens_[i]->output;
-            const CastPicture* match = nullptr;
+            const CastPicture* match = byOrder ? &picture.monitors[i] : nullptr;
             for (const CastPicture& m : picture.monitors)
-                if (m.x == o.x && m.y == o.y) match = &m;
-            // Streams without a place: in the order of the outputs.
-            if (!match && picture.monitors.size() == screens_.size()) match = &picture.monitors[i];
+                if (!byOrder && at(*screens_[i]->output, m)) match = &m;
             if (match) scaleInto(screens_[i]->place, match->image);
         }
     }
