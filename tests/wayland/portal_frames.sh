@@ -42,6 +42,7 @@ wait_for 1200 shows HEADLESS-1 '#FF8000' "$WIDTH" "$HEIGHT" ||
     fail "HEADLESS-1 shows $(share HEADLESS-1 '#FF8000' "$WIDTH" "$HEIGHT")% of its stream's colour: $(cat "$work/cindrel.log")"
 [[ ! -s $work/cindrel.log ]] || fail "the run said: $(cat "$work/cindrel.log")"
 pass "the output shows its stream over all of it ($(share HEADLESS-1 '#FF8000' "$WIDTH" "$HEIGHT")%), nothing said"
+[[ $(maps_of cindrel) == *libpipewire-0.3.so.0* ]] || fail "the run that read a stream has no libpipewire mapped"
 [[ $(as_user cat "$test_home/.local/state/cindrel/screencast-token") == token-0 ]] &&
     fail "the spent token is still kept"
 key

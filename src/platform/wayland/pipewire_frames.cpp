@@ -29,7 +29,8 @@ bool redFirst(spa_video_format f) { return f == SPA_VIDEO_FORMAT_RGBx || f == SP
 
 void copyFrame(Stream& s, const spa_buffer& buffer) {
     const spa_data& d = buffer.datas[0];
-    if (!d.data || !d.chunk || d.chunk->size == 0) return;  // no picture in this one (a cursor or a damage-only buffer)
+    // No picture in this one: a cursor's or damage's only buffer, or one the producer marks as torn.
+    if (!d.data || !d.chunk || d.chunk->size == 0 || (d.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED)) return;
     const int width = int(s.format.size.width), height = int(s.format.size.height);
     const int stride = d.chunk->stride > 0 ? d.chunk->stride : width * 4;
     if (width <= 0 || height <= 0 || std::size_t(stride) * height > d.maxsize) return;
