@@ -4,7 +4,8 @@ a keyboard and a pointer for as long as this runs, spoken to as the pointer
 helper of the Wayland tests is. Reads commands, one a line, from standard
 input, and answers each with "ok" once mutter has taken it:
   key NAME...   each key pressed and released in turn (X keysym names: a,
-                Escape, Return, Tab, space, Left, Right, Up, Down)
+                Escape, Return, Tab, space, Left, Right, Up, Down); A+B
+                holds A while B is typed (Control_L+space)
   move DX DY    the pointer by so much                 click   the left button
 One session is kept open throughout: mutter drops the first key a new
 session sends, so "ready" comes only after a first key has been spent.
@@ -15,7 +16,7 @@ import time
 import dbus
 
 KEYSYMS = {"Escape": 0xFF1B, "Return": 0xFF0D, "Tab": 0xFF09, "space": 0x20, "Left": 0xFF51,
-           "Up": 0xFF52, "Right": 0xFF53, "Down": 0xFF54, "Shift_L": 0xFFE1}
+           "Up": 0xFF52, "Right": 0xFF53, "Down": 0xFF54, "Shift_L": 0xFFE1, "Control_L": 0xFFE3}
 BTN_LEFT = 0x110
 
 
@@ -45,12 +46,16 @@ def main():
             continue
         try:
             if words[0] == "key":
-                for name in words[1:]:
-                    session.NotifyKeyboardKeysym(keysym(name), True)
-                    # A press and its release in one moment may be taken as
-                    # nothing by a client that polls its state.
-                    time.sleep(0.02)
-                    session.NotifyKeyboardKeysym(keysym(name), False)
+                for chord in words[1:]:
+                    syms = [keysym(name) for name in chord.split("+")]
+                    # Apart: a press and its release (or a modifier and its
+                    # key) in one moment may be taken out of order.
+                    for sym in syms:
+                        session.NotifyKeyboardKeysym(sym, True)
+                        time.sleep(0.03)
+                    for sym in reversed(syms):
+                        session.NotifyKeyboardKeysym(sym, False)
+                        time.sleep(0.03)
             elif words[0] == "move":
                 session.NotifyPointerMotionRelative(float(words[1]), float(words[2]))
             elif words[0] == "click":

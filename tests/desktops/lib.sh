@@ -1,5 +1,6 @@
 # shellcheck shell=bash
 # shellcheck source-path=SCRIPTDIR
+# shellcheck disable=SC2034  # RENDER is for the sourcing test
 # Shared by the GNOME and KDE Plasma tests: the desktop's real compositor
 # (gnome-shell 43 headless, or kwin_wayland --virtual) with one or more
 # virtual monitors, run as a throwaway user under dbus-run-session, with
@@ -149,7 +150,6 @@ start_desktop() {
         KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1 KWIN_WAYLAND_NO_PERMISSION_CHECKS=1 \
         dbus-run-session --config-file="$work/session-bus.conf" -- "${compositor[@]}" >"$compositor_log" 2>&1 &
     started+=($!)
-    compositor_pid=$!
     user_session_bus=unix:path=$runtime/bus
     wait_for 1200 test -S "$runtime/$WAYLAND_DISPLAY" || fail "the compositor did not start"
     start_session_services

@@ -9,9 +9,10 @@ KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1). Neither flashes nor plays a sound.
       the whole layout as a picture file (PNG from GNOME, binary PPM from
       KDE), with the live cursor drawn in where `cursor` is given
   screen.py gnome|kde watch SECONDS X,Y,W,H...
-      the areas read in turn, a round every 16 ms at most, for SECONDS; says
-      how many rounds it read, and each round where an area was white (every
-      channel of nearly every pixel 0xf0 or more), as "white MS AREA-INDEX"
+      the areas read in turn, a round every 16 ms at most, for SECONDS: says
+      "watching" as it begins, "white MS" for each round where every area
+      was white (every channel of nearly every pixel 0xf0 or more: a white
+      frame over the whole screen), and at the end how many rounds it read
 """
 import os
 import struct
@@ -136,13 +137,13 @@ def main():
         return
     seconds = float(sys.argv[3])
     areas = [tuple(int(v) for v in a.split(",")) for a in sys.argv[4:]]
+    print("watching", flush=True)
     start = time.monotonic()
     rounds = 0
     while time.monotonic() - start < seconds:
         began = time.monotonic()
-        for index, area in enumerate(areas):
-            if white(reader.read(area)[2]):
-                print("white %d %d" % ((time.monotonic() - start) * 1000, index), flush=True)
+        if all([white(reader.read(area)[2]) for area in areas]):
+            print("white %d" % ((began - start) * 1000), flush=True)
         rounds += 1
         rest = 0.016 - (time.monotonic() - began)
         if rest > 0:
