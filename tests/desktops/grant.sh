@@ -50,34 +50,42 @@ no_cursor() {
     ((off < 4))
 }
 
-# The pointer well inside the first monitor; where the cursor shows.
-pointer move 300 200
-wait_for 100 cursor_found || fail "no cursor shows on the desktop"
-shot "$work/before.rgb"
-crop "$work/before.rgb" "${cursor_box[@]}" "$work/before-cursor.rgb"
-pass "the cursor shows at ${cursor_box[*]} (x y w h)"
-
-# The question: GNOME's chooser (its first monitor's row takes the focus and
-# is chosen; Shift+Tab goes on to Share) or KDE's (Return shares what it
-# offers first).
+# The question. GNOME's chooser offers one monitor at a time to the keyboard
+# (a row takes the focus and is chosen; Shift+Tab goes on through Cancel to
+# Share). KDE's takes no keyboard focus on its list: the pointer, from its
+# start at the first monitor's centre, clicks the first entry, "Full
+# Workspace" (both monitors in one stream), then Share, where KWin puts
+# the dialog (centred on the first monitor).
 answer() {
     if [[ $DESKTOP == gnome ]]; then
         pointer key Tab Shift_L+Tab Shift_L+Tab Shift_L+Tab space
     else
-        pointer key Return
+        pointer move -122 -33
+        pointer click
+        pointer move 239 279
+        pointer click
     fi
 }
+holds_still() { cp "$work/now.rgb" "$work/still.rgb" && shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$work/still.rgb"; }
 asks() { ! running "$grant" || { shot "$work/now.rgb" && (($(differing "$work/before.rgb" "$work/now.rgb") > 2000)); }; }
 as_user "$CINDREL" --grant >"$work/grant.log" 2>&1 &
 grant=$!
 started+=("$grant")
 wait_for 1200 asks || true
 running "$grant" || fail "cindrel --grant asks nothing: $(cat "$work/grant.log")"
+wait_for 200 holds_still || fail "the question does not hold still"
 answer
 wait_pid 30 "$grant"
 [[ $status == 0 ]] || fail "cindrel --grant: status $status: $(cat "$work/grant.log")"
 [[ -s $work/grant.log ]] || fail "cindrel --grant does not say what it kept"
 pass "cindrel --grant, answered: $(cat "$work/grant.log")"
+
+# The pointer well inside the first monitor; where the cursor shows.
+pointer move 300 200
+wait_for 100 cursor_found || fail "no cursor shows on the desktop"
+shot "$work/before.rgb"
+crop "$work/before.rgb" "${cursor_box[@]}" "$work/before-cursor.rgb"
+pass "the cursor shows at ${cursor_box[*]} (x y w h)"
 
 # Two areas in each monitor, clear of the top bar and of the cursor.
 areas=()
