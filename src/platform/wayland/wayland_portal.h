@@ -31,6 +31,8 @@ struct PortalPicture {
 };
 
 // `interrupted` is asked while the portal is waited for: true ends the wait.
-PortalPicture portalPicture(const std::function<bool()>& interrupted);
+// `beforeScreenshot` runs before a screenshot is asked for, to take the
+// saver's own picture off the screen.
+PortalPicture portalPicture(const std::function<bool()>& interrupted, const std::function<void()>& beforeScreenshot);
 
 }  // namespace cindrel::wayland

@@ -18,6 +18,7 @@
 #include "wayland_layout.h"
 #include "wayland_shm.h"
 #include "viewporter-client.h"
+#include "portal_token.h"
 #include "wayland_portal.h"
 #include "wayland_snapshot.h"
 #include "wlr-layer-shell-client.h"
@@ -122,7 +123,7 @@ public:
         back_ = Image::view(reinterpret_cast<Pixel*>(backMemory_->data()), layout.width, layout.height, layout.width);
         back_.fill(kBlack);
         for (std::size_t i = 0; i < screens_.size(); ++i) placeScreen(*screens_[i], layout.outputs[i]);
-        if (portal_) showClear();
+        if (portal_) showFirst();
     }
 
     Image& backImage() override { return back_; }
@@ -351,10 +352,25 @@ private:
     static inline const xdg_toplevel_listener toplevelListener = makeToplevelListener();
 
     // The portal path's windows up before the portal is asked anything, so
-    // they cover the screen and take the keyboard while it answers; clear, so
-    // the desktop shows through them until the saver's first picture, and a
-    // screen cast records the desktop and not them.
-    void showClear() {
+    // they cover the screen and take the keyboard while it answers. With a
+    // grant kept they are clear: the desktop shows through them until the
+    // saver's first picture, and the screen cast records the desktop, not
+    // them (on GNOME without its top bar, which a fullscreen window hides).
+    // Without one nothing is recorded, so the built-in picture shows at once.
+    void showFirst() {
+        if (!readRestoreToken().empty()) {
+            showClear(false);
+            return;
+        }
+        drawBuiltInPicture(back_);
+        show();
+        connection_.roundtrip();
+    }
+
+    // `shown`: waits (a second at most) until the compositor has shown them,
+    // for a screenshot that must not catch the saver's own picture.
+    void showClear(bool shown) {
+        int pending = 0;
         for (auto& s : screens_) {
             if (!s->configured || s->closed) continue;
             const std::size_t bytes = std::size_t(s->place.width) * s->place.height * 4;
@@ -363,10 +379,23 @@ private:
             s->clear = s->clearMemory->buffer(0, s->place.width, s->place.height, s->place.width * 4, true);
             wl_surface_attach(s->surface, s->clear, 0, 0);
             wl_surface_damage_buffer(s->surface, 0, 0, s->place.width, s->place.height);
+            if (shown) {
+                wl_callback_add_listener(wl_surface_frame(s->surface), &frameListener, &pending);
+                ++pending;
+            }
             wl_surface_commit(s->surface);
         }
         connection_.roundtrip();
+        const FramePacer::Time deadline = now() + FramePacer::Time(1'000'000'000LL);
+        const timespec until = toTimespec(deadline);
+        while (pending > 0 && !stopInput_ && now() < deadline)
+            if (!connection_.wait(&until, posix::terminationFd())) break;
     }
+    static void onFrameDone(void* data, wl_callback* callback, uint32_t) {
+        --*static_cast<int*>(data);
+        wl_callback_destroy(callback);
+    }
+    static constexpr wl_callback_listener frameListener = {onFrameDone};
 
     // While the portal is asked: a key, a button or a signal ends the wait.
     bool stopAsked() {
@@ -379,7 +408,7 @@ private:
     // its output's place (nearest pixels where the sizes differ); the built-in
     // picture and one line when the portal gave none.
     void snapshotFromPortal() {
-        PortalPicture picture = portalPicture([this] { return stopAsked(); });
+        PortalPicture picture = portalPicture([this] { return stopAsked(); }, [this] { showClear(true); });
         if (picture.interrupted) return;  // the run ends at the first yield
         if (picture.whole.width() > 0) {
             scaleInto(Rect{0, 0, back_.width(), back_.height()}, picture.whole);
