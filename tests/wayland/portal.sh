@@ -5,12 +5,13 @@
 # served by xdg-desktop-portal with xdg-desktop-portal-wlr on a session bus of
 # the test's own (with the PipeWire the wlr portal needs to start). Without the
 # user's yes in the permission store, no call and the built-in picture with one
-# line; with it, the output shows the portal's picture (of the saver's clear
-# windows) and the ball, a key ends the run with status 0, and the output is
-# as before; with no portal to answer, one line and status 1.
+# line; with it, the output shows the picture and the ball, a key ends the run
+# with status 0, and the output is as before; with no portal to answer, one
+# line and status 1. (No borders: sway would draw its own around the saver's
+# windows while they are maximized, and into the picture.)
 source "$(dirname "$0")/lib.sh" "$@"
 
-start_sway
+start_sway 'default_border none'
 bus="unix:path=$runtime/bus"
 as_user dbus-daemon --session --nofork --address="$bus" >"$work/dbus.log" 2>&1 &
 started+=($!)
@@ -50,21 +51,17 @@ as_user DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply --dest
     fail "the permission store took no yes: $(cat "$work/store.log")"
 
 start_saver CINDREL_TEST_WAYLAND_PATH=portal CINDREL_TEST_PORTAL_CALL=screenshot DBUS_SESSION_BUS_ADDRESS="$bus"
-# Without a screen cast's grant the windows show the built-in picture first,
-# and turn clear (the desktop through them, where the compositor draws it
-# there) just before the screenshot, so it never catches the saver's own
-# picture. Sway draws black under a fullscreen window, so here the portal's
-# picture is black: the saver shows it, the ball on it, and says nothing.
-black_and_ball() {
+# The windows are up (maximized and clear) before the screenshot is asked
+# for, so it shows the desktop through them; then they go fullscreen with it.
+picture_and_ball() {
     shot "$work/now.rgb" || return 1
-    black=$(convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -fill white +opaque black -negate \
-        -format '%[fx:int(mean*100)]' info:)
-    ((black >= 95 && black < 100))
+    changed=$(differing "$work/before.rgb" "$work/now.rgb")
+    ((changed > 50 && changed < WIDTH * HEIGHT / 20))
 }
-wait_for 1200 black_and_ball ||
-    fail "on the portal path the screen is $black% black: $(cat "$work/cindrel.log") $(grep -v '^$' "$work/dbus.log" | tail -3)"
+wait_for 1200 picture_and_ball ||
+    fail "on the portal path the picture differs from the desktop in $changed pixels: $(cat "$work/cindrel.log") $(grep -v '^$' "$work/dbus.log" | tail -3)"
 [[ ! -s $work/cindrel.log && ! -e /tmp/out.png ]] || fail "the screenshot was not taken whole: $(cat "$work/cindrel.log")"
-pass "with the user's yes the portal's screenshot shows, the ball on it ($black% black: sway's clear fullscreen window), its file removed"
+pass "the portal path shows the picture and the ball ($changed pixels differ), the portal's file removed"
 key
 expect_ended "a key"
 pass "a key ends it, status 0; the output is as before"

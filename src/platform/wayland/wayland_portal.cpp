@@ -158,7 +158,7 @@ bool portalReachable() {
     return reachable;
 }
 
-PortalPicture portalPicture(const std::function<bool()>& interrupted, const std::function<void()>& beforeScreenshot) {
+PortalPicture portalPicture(const std::function<bool()>& interrupted) {
     PortalPicture picture;
     const std::unique_ptr<PortalBus> bus = PortalBus::open(picture.why);
     if (!bus) return picture;
@@ -185,7 +185,6 @@ PortalPicture portalPicture(const std::function<bool()>& interrupted, const std:
         picture.why = "the desktop portal's Screenshot has no kept permission (permission store, table \"screenshot\")";
         return picture;
     }
-    beforeScreenshot();
     picture.whole = screenshot(*bus, interrupted, picture);
     return picture;
 }

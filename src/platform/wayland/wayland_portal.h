@@ -31,8 +31,6 @@ struct PortalPicture {
 };
 
 // `interrupted` is asked while the portal is waited for: true ends the wait.
-// `beforeScreenshot` runs before a screenshot is asked for, to take the
-// saver's own picture off the screen.
-PortalPicture portalPicture(const std::function<bool()>& interrupted, const std::function<void()>& beforeScreenshot);
+PortalPicture portalPicture(const std::function<bool()>& interrupted);
 
 }  // namespace cindrel::wayland

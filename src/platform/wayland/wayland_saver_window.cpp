@@ -18,7 +18,6 @@
 #include "wayland_layout.h"
 #include "wayland_shm.h"
 #include "viewporter-client.h"
-#include "portal_token.h"
 #include "wayland_portal.h"
 #include "wayland_snapshot.h"
 #include "wlr-layer-shell-client.h"
@@ -100,12 +99,8 @@ public:
                 outputs_.push_back(o.get());
                 screens_.push_back(makeScreen(*o));
             }
-        const auto settled = [this] {
-            return std::all_of(screens_.begin(), screens_.end(),
-                               [](const auto& s) { return s->configured || s->closed; });
-        };
-        while (!settled())
-            if (!connection_.wait(nullptr)) break;
+        waitConfigured();
+        if (portal_) takePortalPicture();
         // The layout from the sizes the compositor gave the surfaces, which are
         // the outputs' sizes in its layout, fractional scales included.
         std::vector<OutputPlace> places;
@@ -123,7 +118,6 @@ public:
         back_ = Image::view(reinterpret_cast<Pixel*>(backMemory_->data()), layout.width, layout.height, layout.width);
         back_.fill(kBlack);
         for (std::size_t i = 0; i < screens_.size(); ++i) placeScreen(*screens_[i], layout.outputs[i]);
-        if (portal_) showFirst();
     }
 
     Image& backImage() override { return back_; }
@@ -203,7 +197,10 @@ private:
             xdg_toplevel_add_listener(s->toplevel, &toplevelListener, s.get());
             xdg_toplevel_set_title(s->toplevel, "Cindrel");
             xdg_toplevel_set_app_id(s->toplevel, "cindrel");
-            xdg_toplevel_set_fullscreen(s->toplevel, output.proxy);
+            // Maximized first: clear, it lets the desktop through for the
+            // portal's picture, which a fullscreen window would hide (GNOME and
+            // sway draw black under one); fullscreen once the picture is taken.
+            xdg_toplevel_set_maximized(s->toplevel);
             wl_surface_commit(s->surface);
             return s;
         }
@@ -228,6 +225,7 @@ private:
             wl_surface_set_buffer_scale(s.surface, scale);
         } else if (connection_.viewporter) {
             // A fractional scale: the buffer is the output's pixels, shown at the surface's size.
+            wl_surface_set_buffer_scale(s.surface, 1);
             s.viewport = wp_viewporter_get_viewport(connection_.viewporter, s.surface);
             wp_viewport_set_destination(s.viewport, s.logicalWidth, s.logicalHeight);
         } else {
@@ -351,41 +349,52 @@ private:
     }
     static inline const xdg_toplevel_listener toplevelListener = makeToplevelListener();
 
-    // The portal path's windows up before the portal is asked anything, so
-    // they cover the screen and take the keyboard while it answers. With a
-    // grant kept they are clear: the desktop shows through them until the
-    // saver's first picture, and the screen cast records the desktop, not
-    // them (on GNOME without its top bar, which a fullscreen window hides).
-    // Without one nothing is recorded, so the built-in picture shows at once.
-    void showFirst() {
-        if (!readRestoreToken().empty()) {
-            showClear(false);
-            return;
-        }
-        drawBuiltInPicture(back_);
-        show();
-        connection_.roundtrip();
+    void waitConfigured() {
+        const auto settled = [this] {
+            return std::all_of(screens_.begin(), screens_.end(),
+                               [](const auto& s) { return s->configured || s->closed; });
+        };
+        while (!settled())
+            if (!connection_.wait(nullptr)) break;
     }
 
-    // `shown`: waits (a second at most) until the compositor has shown them,
-    // for a screenshot that must not catch the saver's own picture.
-    void showClear(bool shown) {
+    // The portal path's windows are up before the portal is asked anything,
+    // so they take the keyboard while it answers and a key ends the run
+    // whatever it does: maximized and clear, so the desktop, top bar and all,
+    // shows through them and into the portal's picture. Then they go
+    // fullscreen, and the saver's first picture is that one.
+    void takePortalPicture() {
+        showClear();
+        picture_ = portalPicture([this] { return stopAsked(); });
+        for (auto& s : screens_) {
+            if (!s->toplevel || s->closed) continue;
+            s->configured = false;
+            s->logicalWidth = s->logicalHeight = 0;
+            xdg_toplevel_set_fullscreen(s->toplevel, s->output->proxy);
+        }
+        connection_.flush();
+        waitConfigured();
+    }
+
+    // Clear buffers of the windows' sizes, shown (a second at most) before
+    // the portal is asked.
+    void showClear() {
         int pending = 0;
         for (auto& s : screens_) {
             if (!s->configured || s->closed) continue;
-            const std::size_t bytes = std::size_t(s->place.width) * s->place.height * 4;
-            s->clearMemory = std::make_unique<ShmMemory>(connection_.shm, bytes);
+            const int scale = s->output->scale;
+            const int width = (s->logicalWidth > 0 ? s->logicalWidth : s->output->deviceWidth() / scale) * scale;
+            const int height = (s->logicalHeight > 0 ? s->logicalHeight : s->output->deviceHeight() / scale) * scale;
+            s->clearMemory = std::make_unique<ShmMemory>(connection_.shm, std::size_t(width) * height * 4);
             if (!s->clearMemory->usable()) continue;
-            s->clear = s->clearMemory->buffer(0, s->place.width, s->place.height, s->place.width * 4, true);
+            s->clear = s->clearMemory->buffer(0, width, height, width * 4, true);
+            wl_surface_set_buffer_scale(s->surface, scale);
             wl_surface_attach(s->surface, s->clear, 0, 0);
-            wl_surface_damage_buffer(s->surface, 0, 0, s->place.width, s->place.height);
-            if (shown) {
-                wl_callback_add_listener(wl_surface_frame(s->surface), &frameListener, &pending);
-                ++pending;
-            }
+            wl_surface_damage_buffer(s->surface, 0, 0, width, height);
+            wl_callback_add_listener(wl_surface_frame(s->surface), &frameListener, &pending);
+            ++pending;
             wl_surface_commit(s->surface);
         }
-        connection_.roundtrip();
         const FramePacer::Time deadline = now() + FramePacer::Time(1'000'000'000LL);
         const timespec until = toTimespec(deadline);
         while (pending > 0 && !stopInput_ && now() < deadline)
@@ -408,7 +417,7 @@ private:
     // its output's place (nearest pixels where the sizes differ); the built-in
     // picture and one line when the portal gave none.
     void snapshotFromPortal() {
-        PortalPicture picture = portalPicture([this] { return stopAsked(); }, [this] { showClear(true); });
+        const PortalPicture& picture = picture_;
         if (picture.interrupted) return;  // the run ends at the first yield
         if (picture.whole.width() > 0) {
             scaleInto(Rect{0, 0, back_.width(), back_.height()}, picture.whole);
@@ -429,12 +438,26 @@ private:
                                  return std::count_if(picture.monitors.begin(), picture.monitors.end(),
                                                       [&](const CastPicture& m) { return at(*s->output, m); }) != 1;
                              });
+        int missed = 0;
         for (std::size_t i = 0; i < screens_.size(); ++i) {
             const CastPicture* match = byOrder ? &picture.monitors[i] : nullptr;
             for (const CastPicture& m : picture.monitors)
                 if (!byOrder && at(*screens_[i]->output, m)) match = &m;
-            if (match) scaleInto(screens_[i]->place, match->image);
+            const Rect& place = screens_[i]->place;
+            if (match) {
+                scaleInto(place, match->image);
+                continue;
+            }
+            // A monitor the grant does not cover (GNOME 43's chooser offers one).
+            Image part = Image::view(back_.row(place.y) + place.x, place.width, place.height, back_.stride());
+            drawBuiltInPicture(part);
+            ++missed;
         }
+        if (missed > 0)
+            std::fprintf(stderr,
+                         "cindrel: the desktop's grant covers %zu of %zu monitors; the built-in picture shows on the "
+                         "others (run `cindrel --grant` and choose them all)\n",
+                         screens_.size() - missed, screens_.size());
     }
 
     void scaleInto(const Rect& place, const Image& from) {
@@ -538,6 +561,7 @@ private:
     Screen* pointerOn_ = nullptr;
     bool broken_ = false;
     bool stopInput_ = false;  // a key or a button came (ends a portal's wait)
+    PortalPicture picture_;   // the portal path's, taken before the windows go fullscreen
 };
 
 }  // namespace
