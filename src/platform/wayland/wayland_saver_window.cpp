@@ -420,7 +420,8 @@ private:
         const PortalPicture& picture = picture_;
         if (picture.interrupted) return;  // the run ends at the first yield
         if (picture.whole.width() > 0) {
-            scaleInto(Rect{0, 0, back_.width(), back_.height()}, picture.whole);
+            scaleInto(Rect{0, 0, back_.width(), back_.height()}, picture.whole,
+                      Rect{0, 0, picture.whole.width(), picture.whole.height()});
             return;
         }
         if (picture.monitors.empty()) {
@@ -429,24 +430,33 @@ private:
             drawBuiltInPicture(back_);
             return;
         }
-        // Each frame where its stream's position is its output's; in the order
-        // of the outputs where positions do not tell them apart (wlroots gives
-        // every wl_output 0, 0).
-        const auto at = [](const Output& o, const CastPicture& m) { return m.x == o.x && m.y == o.y; };
+        // Each output's part of the stream whose place covers it (one stream
+        // may hold the whole workspace, as KDE's "Full Workspace"); in the
+        // order of the outputs where places do not tell them apart (wlroots
+        // gives every wl_output 0, 0).
+        const auto covers = [](const Output& o, const CastPicture& m) {
+            return m.width > 0 && m.height > 0 && o.x >= m.x && o.y >= m.y && o.x < m.x + m.width &&
+                   o.y < m.y + m.height;
+        };
         const bool byOrder = picture.monitors.size() == screens_.size() &&
                              std::any_of(screens_.begin(), screens_.end(), [&](const auto& s) {
                                  return std::count_if(picture.monitors.begin(), picture.monitors.end(),
-                                                      [&](const CastPicture& m) { return at(*s->output, m); }) != 1;
+                                                      [&](const CastPicture& m) { return covers(*s->output, m); }) != 1;
                              });
         int missed = 0;
         for (std::size_t i = 0; i < screens_.size(); ++i) {
+            const Screen& screen = *screens_[i];
             const CastPicture* match = byOrder ? &picture.monitors[i] : nullptr;
             for (const CastPicture& m : picture.monitors)
-                if (!byOrder && at(*screens_[i]->output, m)) match = &m;
-            const Rect& place = screens_[i]->place;
+                if (!byOrder && !match && covers(*screen.output, m)) match = &m;
+            const Rect& place = screen.place;
             if (match) {
-                scaleInto(place, match->image);
-                continue;
+                const Rect part = byOrder ? Rect{0, 0, match->image.width(), match->image.height()}
+                                          : partOf(*match, screen);
+                if (!part.empty()) {
+                    scaleInto(place, match->image, part);
+                    continue;
+                }
             }
             // A monitor the grant does not cover (GNOME 43's chooser offers one).
             Image part = Image::view(back_.row(place.y) + place.x, place.width, place.height, back_.stride());
@@ -460,11 +470,23 @@ private:
                          screens_.size() - missed, screens_.size());
     }
 
-    void scaleInto(const Rect& place, const Image& from) {
+    // The screen's part of a stream's frame, in the frame's pixels: the stream's
+    // place is in the compositor's layout, as the output's is.
+    static Rect partOf(const CastPicture& m, const Screen& screen) {
+        const Image& frame = m.image;
+        const auto across = [&](int v) { return int((long long)v * frame.width() / m.width); };
+        const auto down = [&](int v) { return int((long long)v * frame.height() / m.height); };
+        return intersect(Rect{across(screen.output->x - m.x), down(screen.output->y - m.y), across(screen.logicalWidth),
+                              down(screen.logicalHeight)},
+                         Rect{0, 0, frame.width(), frame.height()});
+    }
+
+    // `part` of `from` over `place` of the back image, nearest pixels.
+    void scaleInto(const Rect& place, const Image& from, const Rect& part) {
         for (int y = 0; y < place.height; ++y) {
-            const int sy = int((long long)y * from.height() / place.height);
+            const int sy = part.y + int((long long)y * part.height / place.height);
             for (int x = 0; x < place.width; ++x)
-                back_.set(place.x + x, place.y + y, from.at(int((long long)x * from.width() / place.width), sy));
+                back_.set(place.x + x, place.y + y, from.at(part.x + int((long long)x * part.width / place.width), sy));
         }
     }
 

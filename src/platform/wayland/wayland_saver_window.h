@@ -28,9 +28,10 @@
 //   layer surfaces, up before the portal is asked anything (maximized and
 //   clear, so the desktop shows through it into the portal's picture, and the
 //   keyboard its own, so a key ends the run whatever the portal does), then
-//   fullscreen; the snapshot from the desktop portal (wayland_portal.h), each
-//   monitor's frame at its output's place, or the built-in picture and one
-//   line (also on a monitor the grant does not cover).
+//   fullscreen; the snapshot from the desktop portal (wayland_portal.h): each
+//   output's part of the stream whose place covers it (a stream may hold the
+//   whole workspace), or the built-in picture and one line (also on an output
+//   the grant does not cover).
 #include <functional>
 #include <memory>
 
