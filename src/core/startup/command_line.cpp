@@ -16,7 +16,7 @@ namespace {
 // them (its app-defaults and the lines users copy say "-root"); any other word
 // after one dash is refused as one after two is.
 enum class Option {
-    Help, Version, AddToXscreensaver, RemoveFromXscreensaver, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy
+    Help, Version, AddToXscreensaver, RemoveFromXscreensaver, Grant, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy
 };
 
 struct OptionEntry {
@@ -38,6 +38,8 @@ constexpr OptionEntry kOptions[] = {
      "add this hack to the programs: list in ~/.xscreensaver"},
     {Option::RemoveFromXscreensaver, "remove-from-xscreensaver", "",
      "take it out of that list again (a switched-off entry too)"},
+    {Option::Grant, "grant", "",
+     "ask GNOME or KDE (Wayland) once for the desktop's picture"},
     {Option::Help, "help", "", "print this text and exit"},
     {Option::Version, "version", "", "print the version and exit"},
 };
@@ -136,6 +138,10 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
                 result.action = entry.option == Option::AddToXscreensaver ? Invocation::Action::AddToXscreensaver
                                                                           : Invocation::Action::RemoveFromXscreensaver;
                 return result;
+            case Option::Grant:
+                if (arguments.size() != 1) return failure("--grant takes no other argument");
+                result.action = Invocation::Action::Grant;
+                return result;
             case Option::Root: hack = true; break;
             case Option::WindowId: hack = true; windowText = value; break;
             case Option::Speed:
@@ -179,7 +185,7 @@ std::string usageText() {
     text += "       cindrel --root | --window-id ID [--speed N] [--[no-]sensy]\n";
     text += "               [--[no-]crazy]\n";
     text += "       cindrel --add-to-xscreensaver | --remove-from-xscreensaver\n";
-    text += "       cindrel --help | --version\n\n";
+    text += "       cindrel --grant | --help | --version\n\n";
     text += std::string(kProductName) + " " + std::string(kProductVersion) +
             ", a screen saver: a burning ball smears a picture of the desktop.\n\n";
     text += "Switches (only the first two characters count, in either case):\n";

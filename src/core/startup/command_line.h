@@ -20,6 +20,7 @@ struct Invocation {
         Version,     // the version on standard output, status 0
         AddToXscreensaver,  // the hack added to ~/.xscreensaver's programs: list
         RemoveFromXscreensaver,  // the hack's entries taken out of that list
+        Grant,                   // the desktop portal's screen cast granted, its restore token kept
         NoArgument,  // the usage on standard error, status 0
         Error,       // `error` on standard error, status 2
     };

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "core/saver/built_in_picture.h"
 #include "platform/frame_pacer.h"
 #include "platform/input_queue.h"
 #include "services/posix/termination.h"
@@ -60,6 +61,8 @@ struct Screen {
     wl_callback* frame = nullptr;   // asked for at a commit, not yet answered
     int unanswered = 0;             // presents since it was asked for
     bool off = false;               // the last callback came late, or has not come
+    std::unique_ptr<ShmMemory> clearMemory;  // the portal path's first buffer, clear
+    wl_buffer* clear = nullptr;
 };
 
 void addStale(std::vector<Rect>& list, const Rect& r) {
@@ -87,6 +90,7 @@ public:
             if (s->frame) wl_callback_destroy(s->frame);
             for (Front& f : s->fronts)
                 if (f.buffer) wl_buffer_destroy(f.buffer);
+            if (s->clear) wl_buffer_destroy(s->clear);
             if (s->viewport) wp_viewport_destroy(s->viewport);
             if (s->layer) zwlr_layer_surface_v1_destroy(s->layer);
             if (s->toplevel) xdg_toplevel_destroy(s->toplevel);
@@ -105,12 +109,8 @@ public:
                 outputs_.push_back(o.get());
                 screens_.push_back(makeScreen(*o));
             }
-        const auto settled = [this] {
-            return std::all_of(screens_.begin(), screens_.end(),
-                               [](const auto& s) { return s->configured || s->closed; });
-        };
-        while (!settled())
-            if (!connection_.wait(nullptr)) break;
+        waitConfigured();
+        if (portal_) takePortalPicture();
         // The layout from xdg-output, or else from the sizes the compositor
         // gave the surfaces, which are the outputs' sizes in its layout,
         // fractional scales included.
@@ -156,6 +156,12 @@ public:
             presentOn(*s, {&whole, 1});
         }
         connection_.flush();
+        // The clear buffers are replaced: the compositor no longer shows them.
+        for (auto& s : screens_) {
+            if (s->clear) wl_buffer_destroy(s->clear);
+            s->clear = nullptr;
+            s->clearMemory.reset();
+        }
     }
 
     void present(std::span<const Rect> changed) override {
@@ -213,7 +219,10 @@ private:
             xdg_toplevel_add_listener(s->toplevel, &toplevelListener, s.get());
             xdg_toplevel_set_title(s->toplevel, "Cindrel");
             xdg_toplevel_set_app_id(s->toplevel, "cindrel");
-            xdg_toplevel_set_fullscreen(s->toplevel, output.proxy);
+            // Maximized first: clear, it lets the desktop through for the
+            // portal's picture, which a fullscreen window would hide (GNOME and
+            // sway draw black under one); fullscreen once the picture is taken.
+            xdg_toplevel_set_maximized(s->toplevel);
             wl_surface_commit(s->surface);
             return s;
         }
@@ -237,6 +246,7 @@ private:
             wl_surface_set_buffer_scale(s.surface, scale);
         } else if (connection_.viewporter) {
             // A fractional scale: the buffer is the output's pixels, shown at the surface's size.
+            wl_surface_set_buffer_scale(s.surface, 1);
             s.viewport = wp_viewporter_get_viewport(connection_.viewporter, s.surface);
             wp_viewport_set_destination(s.viewport, s.logicalWidth, s.logicalHeight);
         } else {
@@ -369,23 +379,145 @@ private:
     }
     static inline const xdg_toplevel_listener toplevelListener = makeToplevelListener();
 
-    // The portal's picture of the whole desktop, laid over the back image;
-    // nearest pixels where its size is not the desktop's.
+    void waitConfigured() {
+        const auto settled = [this] {
+            return std::all_of(screens_.begin(), screens_.end(),
+                               [](const auto& s) { return s->configured || s->closed; });
+        };
+        while (!settled())
+            if (!connection_.wait(nullptr)) break;
+    }
+
+    // The portal path's windows are up before the portal is asked anything,
+    // so they take the keyboard while it answers and a key ends the run
+    // whatever it does: maximized and clear, so the desktop, top bar and all,
+    // shows through them and into the portal's picture. Then they go
+    // fullscreen, and the saver's first picture is that one.
+    void takePortalPicture() {
+        showClear();
+        picture_ = portalPicture([this] { return stopAsked(); });
+        for (auto& s : screens_) {
+            if (!s->toplevel || s->closed) continue;
+            s->configured = false;
+            s->logicalWidth = s->logicalHeight = 0;
+            xdg_toplevel_set_fullscreen(s->toplevel, s->output->proxy);
+        }
+        connection_.flush();
+        waitConfigured();
+    }
+
+    // Clear buffers of the windows' sizes, shown (a second at most) before
+    // the portal is asked.
+    void showClear() {
+        int pending = 0;
+        for (auto& s : screens_) {
+            if (!s->configured || s->closed) continue;
+            const int scale = s->output->scale;
+            const int width = (s->logicalWidth > 0 ? s->logicalWidth : s->output->description().deviceWidth() / scale) * scale;
+            const int height = (s->logicalHeight > 0 ? s->logicalHeight : s->output->description().deviceHeight() / scale) * scale;
+            s->clearMemory = std::make_unique<ShmMemory>(connection_.shm, std::size_t(width) * height * 4);
+            if (!s->clearMemory->usable()) continue;
+            s->clear = s->clearMemory->buffer(0, width, height, width * 4, true);
+            wl_surface_set_buffer_scale(s->surface, scale);
+            wl_surface_attach(s->surface, s->clear, 0, 0);
+            wl_surface_damage_buffer(s->surface, 0, 0, width, height);
+            wl_callback_add_listener(wl_surface_frame(s->surface), &frameListener, &pending);
+            ++pending;
+            wl_surface_commit(s->surface);
+        }
+        const FramePacer::Time deadline = now() + FramePacer::Time(1'000'000'000LL);
+        const timespec until = toTimespec(deadline);
+        while (pending > 0 && !stopInput_ && now() < deadline)
+            if (!connection_.wait(&until, posix::terminationFd())) break;
+    }
+    static void onFrameDone(void* data, wl_callback* callback, uint32_t) {
+        --*static_cast<int*>(data);
+        wl_callback_destroy(callback);
+    }
+    static constexpr wl_callback_listener frameListener = {onFrameDone};
+
+    // While the portal is asked: a key, a button or a signal ends the wait.
+    bool stopAsked() {
+        const timespec past{};
+        if (!broken_ && !connection_.wait(&past, posix::terminationFd())) broken_ = true;
+        return stopInput_ || posix::terminationRequested() || broken_;
+    }
+
+    // The portal's picture laid over the back image, each monitor's frame at
+    // its output's place (nearest pixels where the sizes differ); the built-in
+    // picture and one line when the portal gave none.
     void snapshotFromPortal() {
-        std::string why;
-        const Image shot = portalScreenshot(why);
-        if (shot.width() == 0) {
-            std::fprintf(stderr, "cindrel: no picture of the desktop (%s); it stays black\n", why.c_str());
+        const PortalPicture& picture = picture_;
+        if (picture.interrupted) return;  // the run ends at the first yield
+        if (picture.whole.width() > 0) {
+            scaleInto(Rect{0, 0, back_.width(), back_.height()}, picture.whole,
+                      Rect{0, 0, picture.whole.width(), picture.whole.height()});
             return;
         }
-        if (shot.width() == back_.width() && shot.height() == back_.height()) {
-            copy(back_, 0, 0, back_.width(), back_.height(), shot, 0, 0, Rule::Copy);
+        if (picture.monitors.empty()) {
+            std::fprintf(stderr, "cindrel: no picture of the desktop (%s); the built-in picture shows instead\n",
+                         picture.why.c_str());
+            drawBuiltInPicture(back_);
             return;
         }
-        for (int y = 0; y < back_.height(); ++y) {
-            const int sy = int((long long)y * shot.height() / back_.height());
-            for (int x = 0; x < back_.width(); ++x)
-                back_.set(x, y, shot.at(int((long long)x * shot.width() / back_.width()), sy));
+        // Each output's part of the stream whose place covers it (one stream
+        // may hold the whole workspace, as KDE's "Full Workspace"); in the
+        // order of the outputs where places do not tell them apart (wlroots
+        // gives every wl_output 0, 0).
+        const auto covers = [](const Output& output, const CastPicture& m) {
+            const OutputDescription o = output.description();
+            return m.width > 0 && m.height > 0 && o.x >= m.x && o.y >= m.y && o.x < m.x + m.width &&
+                   o.y < m.y + m.height;
+        };
+        const bool byOrder = picture.monitors.size() == screens_.size() &&
+                             std::any_of(screens_.begin(), screens_.end(), [&](const auto& s) {
+                                 return std::count_if(picture.monitors.begin(), picture.monitors.end(),
+                                                      [&](const CastPicture& m) { return covers(*s->output, m); }) != 1;
+                             });
+        int missed = 0;
+        for (std::size_t i = 0; i < screens_.size(); ++i) {
+            const Screen& screen = *screens_[i];
+            const CastPicture* match = byOrder ? &picture.monitors[i] : nullptr;
+            for (const CastPicture& m : picture.monitors)
+                if (!byOrder && !match && covers(*screen.output, m)) match = &m;
+            const Rect& place = screen.place;
+            if (match) {
+                const Rect part = byOrder ? Rect{0, 0, match->image.width(), match->image.height()}
+                                          : partOf(*match, screen);
+                if (!part.empty()) {
+                    scaleInto(place, match->image, part);
+                    continue;
+                }
+            }
+            // A monitor the grant does not cover (GNOME 43's chooser offers one).
+            Image part = Image::view(back_.row(place.y) + place.x, place.width, place.height, back_.stride());
+            drawBuiltInPicture(part);
+            ++missed;
+        }
+        if (missed > 0)
+            std::fprintf(stderr,
+                         "cindrel: the desktop's grant covers %zu of %zu monitors; the built-in picture shows on the "
+                         "others (run `cindrel --grant` and choose them all)\n",
+                         screens_.size() - missed, screens_.size());
+    }
+
+    // The screen's part of a stream's frame, in the frame's pixels: the stream's
+    // place is in the compositor's layout, as the output's is.
+    static Rect partOf(const CastPicture& m, const Screen& screen) {
+        const Image& frame = m.image;
+        const auto across = [&](int v) { return int((long long)v * frame.width() / m.width); };
+        const auto down = [&](int v) { return int((long long)v * frame.height() / m.height); };
+        return intersect(Rect{across(screen.output->x - m.x), down(screen.output->y - m.y), across(screen.logicalWidth),
+                              down(screen.logicalHeight)},
+                         Rect{0, 0, frame.width(), frame.height()});
+    }
+
+    // `part` of `from` over `place` of the back image, nearest pixels.
+    void scaleInto(const Rect& place, const Image& from, const Rect& part) {
+        for (int y = 0; y < place.height; ++y) {
+            const int sy = part.y + int((long long)y * part.height / place.height);
+            for (int x = 0; x < place.width; ++x)
+                back_.set(place.x + x, place.y + y, from.at(part.x + int((long long)x * part.width / place.width), sy));
         }
     }
 
@@ -437,8 +569,10 @@ private:
         static_cast<WaylandSaverWindow*>(data)->queueMove(sx, sy);
     }
     static void onButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state) {
-        if (state == WL_POINTER_BUTTON_STATE_PRESSED)
-            static_cast<WaylandSaverWindow*>(data)->queue_.push({InputEvent::Kind::Click});
+        if (state != WL_POINTER_BUTTON_STATE_PRESSED) return;
+        auto* w = static_cast<WaylandSaverWindow*>(data);
+        w->queue_.push({InputEvent::Kind::Click});
+        w->stopInput_ = true;
     }
     static void onAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
     static void onFrame(void*, wl_pointer*) {}
@@ -473,8 +607,10 @@ private:
     // Only a press: the release of a key held when the saver started (the
     // Enter that launched it) is not a key.
     static void onKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t state) {
-        if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
-            static_cast<WaylandSaverWindow*>(data)->queue_.push({InputEvent::Kind::Key});
+        if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+        auto* w = static_cast<WaylandSaverWindow*>(data);
+        w->queue_.push({InputEvent::Kind::Key});
+        w->stopInput_ = true;
     }
     static void onModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
     static void onRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
@@ -499,6 +635,8 @@ private:
     bool layoutSeen_ = false;  // the change of the outputs reported once
     bool capabilitiesSeen_ = false;  // the seat's first word on its devices came
     bool keysAtEnterCount_ = false;  // keys held at the keyboard's next enter are presses
+    bool stopInput_ = false;  // a key or a button came (ends a portal's wait)
+    PortalPicture picture_;   // the portal path's, taken before the windows go fullscreen
 };
 
 }  // namespace

@@ -30,9 +30,14 @@
 //   pixels) queued, handed to the core only here; a termination signal, a
 //   surface the compositor closes or a broken connection end the run as a key does;
 // - the cursor: none over the surfaces while ShowCursor's count is below zero;
-// - the portal path (`portal`): one fullscreen xdg_toplevel per output instead
-//   of the layer surfaces, and the snapshot from the desktop portal's
-//   Screenshot (wayland_portal.h), taken before any window has a buffer.
+// - the portal path (`portal`): one xdg_toplevel per output instead of the
+//   layer surfaces, up before the portal is asked anything (maximized and
+//   clear, so the desktop shows through it into the portal's picture, and the
+//   keyboard its own, so a key ends the run whatever the portal does), then
+//   fullscreen; the snapshot from the desktop portal (wayland_portal.h): each
+//   output's part of the stream whose place covers it (a stream may hold the
+//   whole workspace), or the built-in picture and one line (also on an output
+//   the grant does not cover).
 #include <functional>
 #include <memory>
 

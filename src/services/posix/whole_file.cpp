@@ -58,16 +58,21 @@ int canCreateBeside(const std::string& path) {
 }
 
 int replaceWhole(const std::string& path, std::string_view bytes) {
-    std::vector<char> name = temporaryName(path);
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return lastError();
     // The rename replaces what the name is, so only a regular file there lends
     // its mode: a link's target (/dev/null, 0666) is not what is replaced.
     struct stat old {};
     const bool regular = ::lstat(path.c_str(), &old) == 0 && S_ISREG(old.st_mode);
     const mode_t mode = regular ? (old.st_mode & 07777) : newFileMode();
+    return replaceWhole(path, bytes, mode);
+}
+
+int replaceWhole(const std::string& path, std::string_view bytes, unsigned mode) {
+    std::vector<char> name = temporaryName(path);
+    // mkostemp makes the new file 0600, so it is never more open than `mode`.
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return lastError();
     int error = writeAll(fd, bytes);
-    if (!error && ::fchmod(fd, mode) != 0) error = lastError();
+    if (!error && ::fchmod(fd, mode_t(mode)) != 0) error = lastError();
     // The data must be on the disk before the name points at it: a rename that
     // lands first would leave an empty file after a crash.
     if (!error && ::fsync(fd) != 0) error = lastError();

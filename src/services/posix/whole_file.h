@@ -13,6 +13,9 @@ namespace cindrel::posix {
 // A regular file there keeps its permissions; anything else (nothing, a link)
 // gives way to a new file of 0666 less the umask.
 int replaceWhole(const std::string& path, std::string_view bytes);
+// The same with `mode` whatever the old file had: a secret is never readable
+// by others, not even for the moment between the write and a chmod.
+int replaceWhole(const std::string& path, std::string_view bytes, unsigned mode);
 
 // Whether a new file can be made in the folder of `path`: 0, or the errno.
 // Nothing is left behind.
