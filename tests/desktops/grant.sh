@@ -50,15 +50,17 @@ no_cursor() {
     ((off < 4))
 }
 
-# The question. GNOME's chooser offers one monitor at a time to the keyboard
-# (a row takes the focus and is chosen; Shift+Tab goes on through Cancel to
-# Share). KDE's takes no keyboard focus on its list: the pointer, from its
-# start at the first monitor's centre, clicks the first entry, "Full
-# Workspace" (both monitors in one stream), then Share, where KWin puts
-# the dialog (centred on the first monitor).
+# The question. GNOME's chooser, to the keyboard: Tab puts the focus on the
+# first monitor's row and chooses it; Ctrl+Down and Ctrl+Space choose the
+# second as well; Ctrl+Tab leaves the list, through Cancel to Share. (The
+# dialog takes its first modifier as nothing: a lone Shift spends it.)
+# KDE's takes no keyboard focus on its list: the pointer, from its start at
+# the first monitor's centre, clicks the first entry, "Full Workspace" (both
+# monitors in one stream), then Share, where KWin puts the dialog (centred
+# on the first monitor).
 answer() {
     if [[ $DESKTOP == gnome ]]; then
-        pointer key Tab Shift_L+Tab Shift_L+Tab Shift_L+Tab space
+        pointer key Tab Shift_L Control_L+Down Control_L+space Control_L+Tab Control_L+Tab space
     else
         pointer move -122 -33
         pointer click
@@ -80,8 +82,9 @@ wait_pid 30 "$grant"
 [[ -s $work/grant.log ]] || fail "cindrel --grant does not say what it kept"
 pass "cindrel --grant, answered: $(cat "$work/grant.log")"
 
-# The pointer well inside the first monitor; where the cursor shows.
-pointer move 300 200
+# The pointer well inside the first monitor (GNOME's starts at its top left
+# corner, KDE's is where Share was); where the cursor shows.
+if [[ $DESKTOP == gnome ]]; then pointer move 300 200; else pointer move -300 -300; fi
 wait_for 100 cursor_found || fail "no cursor shows on the desktop"
 shot "$work/before.rgb"
 crop "$work/before.rgb" "${cursor_box[@]}" "$work/before-cursor.rgb"
@@ -108,7 +111,8 @@ for run in 1 2; do
     wait_pid 30 "$watch"
     grep -q '^rounds ' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
     ! grep -q '^white ' "$work/watch.log" || fail "run $run: a white frame at $(grep '^white ' "$work/watch.log" | head -3)"
-    pass "run $run: no white frame in $(grep '^rounds ' "$work/watch.log" | cut -d' ' -f2-) (${#areas[@]} areas a round)"
+    rounds=$(grep '^rounds ' "$work/watch.log")
+    pass "run $run: no white frame: ${rounds#rounds } (${#areas[@]} areas a round)"
     pointer key a
     wait_exit 10
     [[ $status == 0 ]] || fail "run $run: a key: status $status: $(cat "$work/cindrel.log")"

@@ -148,7 +148,8 @@ def main():
         rest = 0.016 - (time.monotonic() - began)
         if rest > 0:
             time.sleep(rest)
-    print("rounds %d in %.1f s" % (rounds, time.monotonic() - start), flush=True)
+    took = time.monotonic() - start
+    print("rounds %d in %.1f s, one every %d ms" % (rounds, took, took * 1000 / max(rounds, 1)), flush=True)
 
 
 if __name__ == "__main__":
