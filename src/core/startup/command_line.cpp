@@ -13,7 +13,7 @@ namespace {
 
 // Every option once: the parser and the usage text both read this table.
 // Each is accepted with one dash or two, as xscreensaver's own hacks accept them.
-enum class Option { Help, Version, AddToXscreensaver, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy };
+enum class Option { Help, Version, AddToXscreensaver, Grant, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy };
 
 struct OptionEntry {
     Option option;
@@ -32,6 +32,8 @@ constexpr OptionEntry kOptions[] = {
     {Option::NoCrazy, "no-crazy", "", "CrazyBall passes off"},
     {Option::AddToXscreensaver, "add-to-xscreensaver", "",
      "add this hack to the programs: list in ~/.xscreensaver"},
+    {Option::Grant, "grant", "",
+     "ask GNOME or KDE (Wayland) once for the desktop's picture"},
     {Option::Help, "help", "", "print this text and exit"},
     {Option::Version, "version", "", "print the version and exit"},
 };
@@ -126,6 +128,10 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
                 if (arguments.size() != 1) return failure("--add-to-xscreensaver takes no other argument");
                 result.action = Invocation::Action::AddToXscreensaver;
                 return result;
+            case Option::Grant:
+                if (arguments.size() != 1) return failure("--grant takes no other argument");
+                result.action = Invocation::Action::Grant;
+                return result;
             case Option::Root: hack = true; break;
             case Option::WindowId: hack = true; windowText = value; break;
             case Option::Speed: result.overrides.speed = speedFromText(value); break;
@@ -165,7 +171,7 @@ std::string usageText() {
     text += "Usage: cindrel /s | /c | /a | /p\n";
     text += "       cindrel --root | --window-id ID [--speed N] [--[no-]sensy]\n";
     text += "               [--[no-]crazy]\n";
-    text += "       cindrel --add-to-xscreensaver | --help | --version\n\n";
+    text += "       cindrel --add-to-xscreensaver | --grant | --help | --version\n\n";
     text += std::string(kProductName) + " " + std::string(kProductVersion) +
             ", a screen saver: a burning ball smears a picture of the desktop.\n\n";
     text += "Switches (only the first two characters count, in either case):\n";

@@ -8,15 +8,22 @@ namespace cindrel::wayland {
 
 // The sd_bus_ functions the portal path calls, without their prefix.
 #define CINDREL_SD_BUS_FUNCTIONS(X) \
+    X(call) \
     X(call_method) \
     X(error_free) \
     X(flush_close_unref) \
     X(get_unique_name) \
     X(match_signal) \
+    X(get_property) \
+    X(message_append) \
+    X(message_close_container) \
     X(message_enter_container) \
     X(message_exit_container) \
+    X(message_new_method_call) \
+    X(message_open_container) \
     X(message_read) \
     X(message_read_strv) \
+    X(message_ref) \
     X(message_skip) \
     X(message_unref) \
     X(open_user) \

@@ -5,7 +5,8 @@
 // This is where the Linux program is put together: which backend shows what.
 // - the answers that need no display (--help, --version, an unknown option,
 //   no argument at all), given before any display is opened, and
-//   --add-to-xscreensaver, which edits a file and ends;
+//   --add-to-xscreensaver, which edits a file and ends; --grant, which asks
+//   the desktop portal for the screen cast /s takes its picture with and ends;
 // - /c and /a: the dialogs program (Qt), which this process becomes (exec);
 //   on a Wayland session without DISPLAY, through Qt's Wayland plugin;
 // - /s: the Wayland backend on libwayland-client alone whenever WAYLAND_DISPLAY
@@ -83,6 +84,7 @@ int main(int argc, char** argv) {
         case Action::NoArgument: std::fputs(cindrel::usageText().c_str(), stderr); return 0;
         case Action::Error: std::fprintf(stderr, "cindrel: %s\n", invocation.error.c_str()); return 2;
         case Action::AddToXscreensaver: return cindrel::xscreensaver::addToXscreensaver();
+        case Action::Grant: return cindrel::wayland::grantDesktopPicture();
         case Action::Switch:
         case Action::Hack: break;
     }
