@@ -104,9 +104,12 @@ for run in 1 2; do
     wait_for 400 grep -q '^watching$' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
     start_saver
     for i in "${!monitor_x[@]}"; do
-        wait_for 100 own_desktop "$i" || fail "run $run: monitor $i shows not its own desktop ($off pixels differ)"
+        wait_for 100 own_desktop "$i" ||
+            fail "run $run: monitor $i shows not its own desktop ($off pixels differ; $(kept "$work/now.rgb" seen)):" \
+                "$(cat "$work/cindrel.log")"
     done
-    wait_for 100 no_cursor || fail "run $run: a cursor shows where the pointer is ($off pixels differ)"
+    wait_for 100 no_cursor ||
+        fail "run $run: a cursor shows where the pointer is ($off pixels differ; $(kept "$work/now.rgb" seen))"
     pass "run $run: no question; each monitor shows its own desktop; no cursor"
     wait_pid 30 "$watch"
     grep -q '^rounds ' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
