@@ -55,16 +55,18 @@ no_cursor() {
 # second as well; Ctrl+Tab leaves the list, through Cancel to Share. (The
 # dialog takes its first modifier as nothing: a lone Shift spends it.)
 # KDE's takes no keyboard focus on its list: the pointer, from its start at
-# the first monitor's centre, clicks the first entry, "Full Workspace" (both
-# monitors in one stream), then Share, where KWin puts the dialog (centred
-# on the first monitor).
+# the first monitor's centre, clicks the two monitors (the second row of its
+# grid, after "Full Workspace" and "New Virtual Output"), then Share, where
+# KWin puts the dialog (centred on the first monitor).
 answer() {
     if [[ $DESKTOP == gnome ]]; then
         pointer key Tab Shift_L Control_L+Down Control_L+space Control_L+Tab Control_L+Tab space
     else
-        pointer move -122 -33
+        pointer move -122 140
         pointer click
-        pointer move 239 279
+        pointer move 222 0
+        pointer click
+        pointer move 17 106
         pointer click
     fi
 }
@@ -83,7 +85,7 @@ wait_pid 30 "$grant"
 pass "cindrel --grant, answered: $(cat "$work/grant.log")"
 
 # The pointer well inside the first monitor (GNOME's starts at its top left
-# corner, KDE's is where Share was); where the cursor shows.
+# corner, KDE's is where Share was, 757,606); where the cursor shows.
 if [[ $DESKTOP == gnome ]]; then pointer move 300 200; else pointer move -300 -300; fi
 wait_for 100 cursor_found || fail "no cursor shows on the desktop"
 shot "$work/before.rgb"
