@@ -4,9 +4,10 @@
 # the same size: kwin_wayland --virtual gives every output the first one's).
 # Neither run asks again: through each, every monitor shows its own part of
 # the desktop (the ball aside), with no cursor in the picture where the
-# pointer is; no white frame comes through the start (the screen sampled
-# every 16 ms, or as fast as the compositor's screenshot D-Bus allows: the
-# rate it got is said); a key ends each run with status 0. On KDE the user
+# pointer is; no white frame comes through the start (a spot of each
+# monitor read through it as fast as the compositor's screenshot D-Bus
+# allows, every 16 ms or more often: the rate it got is said); a key ends
+# each run with status 0. On KDE the user
 # has no ~/Pictures (where KDE's screenshot portal saves its file).
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -92,11 +93,12 @@ shot "$work/before.rgb"
 crop "$work/before.rgb" "${cursor_box[@]}" "$work/before-cursor.rgb"
 pass "the cursor shows at ${cursor_box[*]} (x y w h)"
 
-# Two areas in each monitor, clear of the top bar and of the cursor.
+# An area in each monitor, clear of the top bar and of the cursor, where
+# neither the desktop nor the ball is white. (One each, so that each is read
+# often: KWin takes about 12 ms for a read.)
 areas=()
 for i in "${!monitor_x[@]}"; do
-    areas+=("$((monitor_x[i] + monitor_w[i] / 4)),$((monitor_h[i] * 3 / 4)),16,16"
-            "$((monitor_x[i] + monitor_w[i] * 3 / 4)),$((monitor_h[i] * 3 / 4)),16,16")
+    areas+=("$((monitor_x[i] + monitor_w[i] * 3 / 4)),$((monitor_h[i] * 3 / 4)),16,16")
 done
 
 for run in 1 2; do
@@ -114,10 +116,10 @@ for run in 1 2; do
         fail "run $run: a cursor shows where the pointer is ($off pixels differ; $(kept "$work/now.rgb" seen))"
     pass "run $run: no question; each monitor shows its own desktop; no cursor"
     wait_pid 30 "$watch"
-    grep -q '^rounds ' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
-    ! grep -q '^white ' "$work/watch.log" || fail "run $run: a white frame at $(grep '^white ' "$work/watch.log" | head -3)"
-    rounds=$(grep '^rounds ' "$work/watch.log")
-    pass "run $run: no white frame: ${rounds#rounds } (${#areas[@]} areas a round)"
+    grep -q '^each area read ' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
+    ! grep -q '^white ' "$work/watch.log" ||
+        fail "run $run: a white frame (ms, monitor): $(grep '^white ' "$work/watch.log" | head -3 | tr '\n' ' ')"
+    pass "run $run: no white frame; $(grep '^each area read ' "$work/watch.log")"
     pointer key a
     wait_exit 10
     [[ $status == 0 ]] || fail "run $run: a key: status $status: $(cat "$work/cindrel.log")"
