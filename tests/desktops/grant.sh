@@ -31,15 +31,16 @@ cursor_found() {
     cursor_box=("${x#+}" "${y#+}" "$w" "$h")
 }
 # own_desktop N: monitor N shows its part of the desktop, but for the ball
-# and its track (and the top bar's clock turning).
+# and its track, below the height of GNOME's top bar (which goes as a
+# fullscreen window comes: a picture taken then has none).
 own_desktop() {
-    local size=$((monitor_w[$1] * monitor_h[$1]))
+    local w=${monitor_w[$1]} h=$((monitor_h[$1] - 40))
     shot "$work/now.rgb" || return 1
-    monitor "$work/now.rgb" "$1" "$work/now-monitor.rgb"
-    monitor "$work/before.rgb" "$1" "$work/before-monitor.rgb"
-    off=$(compare -metric AE -size "${monitor_w[$1]}x${monitor_h[$1]}" -depth 8 "rgb:$work/now-monitor.rgb" \
+    crop "$work/now.rgb" "${monitor_x[$1]}" 40 "$w" "$h" "$work/now-monitor.rgb"
+    crop "$work/before.rgb" "${monitor_x[$1]}" 40 "$w" "$h" "$work/before-monitor.rgb"
+    off=$(compare -metric AE -size "${w}x$h" -depth 8 "rgb:$work/now-monitor.rgb" \
         "rgb:$work/before-monitor.rgb" null: 2>&1 || true)
-    ((off < size / 20))
+    ((off < w * h / 20))
 }
 # no_cursor: with the live cursor drawn in, where the pointer is shows what
 # the desktop showed there without one (the ball may pass: a few tries).

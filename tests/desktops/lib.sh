@@ -221,8 +221,6 @@ kept() {
 crop() {
     convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$1" -crop "$4x$5+$2+$3" +repage -depth 8 "rgb:$6"
 }
-# monitor SHOT N OUT: monitor N's part of a shot.
-monitor() { crop "$1" "${monitor_x[$2]}" 0 "${monitor_w[$2]}" "${monitor_h[$2]}" "$3"; }
 
 # shows_desktop: every monitor's lower right corner shows the picture (GNOME's
 # overview, a window or black would not), and the screen holds still.
