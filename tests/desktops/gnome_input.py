@@ -56,6 +56,10 @@ def main():
                     for sym in reversed(syms):
                         session.NotifyKeyboardKeysym(sym, False)
                         time.sleep(0.03)
+                    # No faster than a user types: a GTK dialog moves its
+                    # focus and updates its selection between keys, and
+                    # takes the keys that come before it has out of order.
+                    time.sleep(0.25)
             elif words[0] == "move":
                 session.NotifyPointerMotionRelative(float(words[1]), float(words[2]))
             elif words[0] == "click":

@@ -4,9 +4,10 @@
 # the same size: kwin_wayland --virtual gives every output the first one's).
 # Neither run asks again: through each, every monitor shows its own part of
 # the desktop (the ball aside), with no cursor in the picture where the
-# pointer is; no white frame comes through the start (the screen sampled
-# every 16 ms, or as fast as the compositor's screenshot D-Bus allows: the
-# rate it got is said); a key ends each run with status 0. On KDE the user
+# pointer is; no white frame comes through the start (a spot of each
+# monitor read through it as fast as the compositor's screenshot D-Bus
+# allows, every 16 ms or more often: the rate it got is said); a key ends
+# each run with status 0. On KDE the user
 # has no ~/Pictures (where KDE's screenshot portal saves its file).
 source "$(dirname "$0")/lib.sh" "$@"
 
@@ -30,15 +31,16 @@ cursor_found() {
     cursor_box=("${x#+}" "${y#+}" "$w" "$h")
 }
 # own_desktop N: monitor N shows its part of the desktop, but for the ball
-# and its track (and the top bar's clock turning).
+# and its track, below the height of GNOME's top bar (which goes as a
+# fullscreen window comes: a picture taken then has none).
 own_desktop() {
-    local size=$((monitor_w[$1] * monitor_h[$1]))
+    local w=${monitor_w[$1]} h=$((monitor_h[$1] - 40))
     shot "$work/now.rgb" || return 1
-    monitor "$work/now.rgb" "$1" "$work/now-monitor.rgb"
-    monitor "$work/before.rgb" "$1" "$work/before-monitor.rgb"
-    off=$(compare -metric AE -size "${monitor_w[$1]}x${monitor_h[$1]}" -depth 8 "rgb:$work/now-monitor.rgb" \
+    crop "$work/now.rgb" "${monitor_x[$1]}" 40 "$w" "$h" "$work/now-monitor.rgb"
+    crop "$work/before.rgb" "${monitor_x[$1]}" 40 "$w" "$h" "$work/before-monitor.rgb"
+    off=$(compare -metric AE -size "${w}x$h" -depth 8 "rgb:$work/now-monitor.rgb" \
         "rgb:$work/before-monitor.rgb" null: 2>&1 || true)
-    ((off < size / 20))
+    ((off < w * h / 20))
 }
 # no_cursor: with the live cursor drawn in, where the pointer is shows what
 # the desktop showed there without one (the ball may pass: a few tries).
@@ -50,19 +52,23 @@ no_cursor() {
     ((off < 4))
 }
 
-# The question. GNOME's chooser offers one monitor at a time to the keyboard
-# (a row takes the focus and is chosen; Shift+Tab goes on through Cancel to
-# Share). KDE's takes no keyboard focus on its list: the pointer, from its
-# start at the first monitor's centre, clicks the first entry, "Full
-# Workspace" (both monitors in one stream), then Share, where KWin puts
-# the dialog (centred on the first monitor).
+# The question. GNOME's chooser, to the keyboard: Tab puts the focus on the
+# first monitor's row and chooses it; Ctrl+Down and Ctrl+Space choose the
+# second as well; Ctrl+Tab leaves the list, through Cancel to Share. (The
+# dialog takes its first modifier as nothing: a lone Shift spends it.)
+# KDE's takes no keyboard focus on its list: the pointer, from its start at
+# the first monitor's centre, clicks the two monitors (the second row of its
+# grid, after "Full Workspace" and "New Virtual Output"), then Share, where
+# KWin puts the dialog (centred on the first monitor).
 answer() {
     if [[ $DESKTOP == gnome ]]; then
-        pointer key Tab Shift_L+Tab Shift_L+Tab Shift_L+Tab space
+        pointer key Tab Shift_L Control_L+Down Control_L+space Control_L+Tab Control_L+Tab space
     else
-        pointer move -122 -33
+        pointer move -122 140
         pointer click
-        pointer move 239 279
+        pointer move 222 0
+        pointer click
+        pointer move 17 106
         pointer click
     fi
 }
@@ -80,18 +86,20 @@ wait_pid 30 "$grant"
 [[ -s $work/grant.log ]] || fail "cindrel --grant does not say what it kept"
 pass "cindrel --grant, answered: $(cat "$work/grant.log")"
 
-# The pointer well inside the first monitor; where the cursor shows.
-pointer move 300 200
+# The pointer well inside the first monitor (GNOME's starts at its top left
+# corner, KDE's is where Share was, 757,606); where the cursor shows.
+if [[ $DESKTOP == gnome ]]; then pointer move 300 200; else pointer move -300 -300; fi
 wait_for 100 cursor_found || fail "no cursor shows on the desktop"
 shot "$work/before.rgb"
 crop "$work/before.rgb" "${cursor_box[@]}" "$work/before-cursor.rgb"
 pass "the cursor shows at ${cursor_box[*]} (x y w h)"
 
-# Two areas in each monitor, clear of the top bar and of the cursor.
+# An area in each monitor, clear of the top bar and of the cursor, where
+# neither the desktop nor the ball is white. (One each, so that each is read
+# often: KWin takes about 12 ms for a read.)
 areas=()
 for i in "${!monitor_x[@]}"; do
-    areas+=("$((monitor_x[i] + monitor_w[i] / 4)),$((monitor_h[i] * 3 / 4)),16,16"
-            "$((monitor_x[i] + monitor_w[i] * 3 / 4)),$((monitor_h[i] * 3 / 4)),16,16")
+    areas+=("$((monitor_x[i] + monitor_w[i] * 3 / 4)),$((monitor_h[i] * 3 / 4)),16,16")
 done
 
 for run in 1 2; do
@@ -101,14 +109,18 @@ for run in 1 2; do
     wait_for 400 grep -q '^watching$' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
     start_saver
     for i in "${!monitor_x[@]}"; do
-        wait_for 100 own_desktop "$i" || fail "run $run: monitor $i shows not its own desktop ($off pixels differ)"
+        wait_for 100 own_desktop "$i" ||
+            fail "run $run: monitor $i shows not its own desktop ($off pixels differ; $(kept "$work/now.rgb" seen)):" \
+                "$(cat "$work/cindrel.log")"
     done
-    wait_for 100 no_cursor || fail "run $run: a cursor shows where the pointer is ($off pixels differ)"
+    wait_for 100 no_cursor ||
+        fail "run $run: a cursor shows where the pointer is ($off pixels differ; $(kept "$work/now.rgb" seen))"
     pass "run $run: no question; each monitor shows its own desktop; no cursor"
     wait_pid 30 "$watch"
-    grep -q '^rounds ' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
-    ! grep -q '^white ' "$work/watch.log" || fail "run $run: a white frame at $(grep '^white ' "$work/watch.log" | head -3)"
-    pass "run $run: no white frame in $(grep '^rounds ' "$work/watch.log" | cut -d' ' -f2-) (${#areas[@]} areas a round)"
+    grep -q '^each area read ' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
+    ! grep -q '^white ' "$work/watch.log" ||
+        fail "run $run: a white frame (ms, monitor): $(grep '^white ' "$work/watch.log" | head -3 | tr '\n' ' ')"
+    pass "run $run: no white frame; $(grep '^each area read ' "$work/watch.log")"
     pointer key a
     wait_exit 10
     [[ $status == 0 ]] || fail "run $run: a key: status $status: $(cat "$work/cindrel.log")"

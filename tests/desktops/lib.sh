@@ -9,7 +9,9 @@
 # screen shows read through the compositor's screenshot D-Bus (screen.py),
 # and input through mutter's RemoteDesktop D-Bus (gnome_input.py) or KWin's
 # fake-input protocol (kde_input). Built on the Wayland tests' lib.sh, whose
-# user, saver and input helpers these use as they are.
+# user, saver and input helpers these use as they are (and the tests use its
+# stand-in portal, tests/wayland/stand_in_portal.cpp, where they need answers
+# the desktop's portal does not give).
 # Usage in a test: source lib.sh "$@"
 #   (arguments: gnome|kde, the cindrel program, the KDE input helper, cindrel-render)
 # Before start_desktop a test may set MONITORS, the sizes of its monitors.
@@ -117,7 +119,7 @@ start_desktop() {
     install_program
     CINDREL=$user_cindrel
     local tool
-    for tool in screen.py gnome_input.py stand_in_portal.py; do
+    for tool in screen.py gnome_input.py; do
         put_as_user "$test_home/bin/$tool" 755 <"$here/$tool" || fail "could not copy $tool for $test_user"
     done
     if [[ $DESKTOP == kde ]]; then
@@ -208,12 +210,17 @@ shot() {
 }
 screen_answers() { shot "$work/now.rgb"; }
 
+# kept SHOT NAME: a shot kept as a PNG outside the scratch folder, for a
+# failure to point at; says where.
+kept() {
+    local file=${TMPDIR:-/tmp}/cindrel-$DESKTOP-$2.png
+    convert -size "${WIDTH}x$HEIGHT" -depth 8 "rgb:$1" "$file" && echo "$file"
+}
+
 # crop SHOT X Y W H OUT: a part of a layout's shot, as raw RGB.
 crop() {
     convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$1" -crop "$4x$5+$2+$3" +repage -depth 8 "rgb:$6"
 }
-# monitor SHOT N OUT: monitor N's part of a shot.
-monitor() { crop "$1" "${monitor_x[$2]}" 0 "${monitor_w[$2]}" "${monitor_h[$2]}" "$3"; }
 
 # shows_desktop: every monitor's lower right corner shows the picture (GNOME's
 # overview, a window or black would not), and the screen holds still.

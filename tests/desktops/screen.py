@@ -9,10 +9,10 @@ KWIN_SCREENSHOT_NO_PERMISSION_CHECKS=1). Neither flashes nor plays a sound.
       the whole layout as a picture file (PNG from GNOME, binary PPM from
       KDE), with the live cursor drawn in where `cursor` is given
   screen.py gnome|kde watch SECONDS X,Y,W,H...
-      the areas read in turn, a round every 16 ms at most, for SECONDS: says
-      "watching" as it begins, "white MS" for each round where every area
-      was white (every channel of nearly every pixel 0xf0 or more: a white
-      frame over the whole screen), and at the end how many rounds it read
+      the areas read in turn, as fast as the compositor answers, for
+      SECONDS: says "watching" as it begins, "white MS INDEX" for each read
+      of an area that was white (every channel of nearly every pixel 0xf0 or
+      more), and at the end how often it read each area
 """
 import os
 import struct
@@ -140,16 +140,16 @@ def main():
     print("watching", flush=True)
     start = time.monotonic()
     rounds = 0
+    # No pause: a flash may last one frame, 16 ms.
     while time.monotonic() - start < seconds:
-        began = time.monotonic()
-        if all([white(reader.read(area)[2]) for area in areas]):
-            print("white %d" % ((began - start) * 1000), flush=True)
+        for index, area in enumerate(areas):
+            began = time.monotonic()
+            if white(reader.read(area)[2]):
+                print("white %d %d" % ((began - start) * 1000, index), flush=True)
         rounds += 1
-        rest = 0.016 - (time.monotonic() - began)
-        if rest > 0:
-            time.sleep(rest)
-    print("rounds %d in %.1f s" % (rounds, time.monotonic() - start), flush=True)
-
+    took = time.monotonic() - start
+    print("each area read %d times in %.1f s, once every %.1f ms" % (rounds, took, took * 1000 / max(rounds, 1)),
+          flush=True)
 
 if __name__ == "__main__":
     main()

@@ -66,11 +66,12 @@ sweep_users() {
         can_be_root || { echo "cannot remove $name: not root, and no password-less sudo" >&2; failed=1; continue; }
         for pid in $(pgrep -u "$name" || true); do end "$pid"; done
         # Only a home in a scratch folder of these tests is removed with the user.
+        # userdel gives up while another test holds the password file's lock: try again.
         if [[ $home == */cindrel-x11.* || $home == */cindrel-wayland.* || $home == */cindrel-bench.* ]]; then
-            as_root userdel --force --remove "$name" 2>/dev/null || as_root userdel --force "$name" || failed=1
+            wait_for 100 as_root userdel --force --remove "$name" 2>/dev/null || as_root userdel --force "$name" || failed=1
             as_root rm -rf "${home%/home}"
         else
-            as_root userdel --force "$name" || failed=1
+            wait_for 100 as_root userdel --force "$name" 2>/dev/null || as_root userdel --force "$name" || failed=1
         fi
         echo "removed the throwaway user $name, left by a test that had gone" >&2
     done < <(getent passwd)
