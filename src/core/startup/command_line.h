@@ -12,6 +12,10 @@
 
 namespace cindrel {
 
+// The watcher's timeout when --idle gives none, and the longest it takes (a day).
+constexpr int kDefaultIdleMinutes = 10;
+constexpr int kMaxIdleMinutes = 1440;
+
 struct Invocation {
     enum class Action {
         Switch,      // a Windows switch: startup() dispatches on `switchText`
@@ -19,6 +23,7 @@ struct Invocation {
         Help,        // the usage on standard output, status 0
         Version,     // the version on standard output, status 0
         AddToXscreensaver,  // the hack added to ~/.xscreensaver's programs: list
+        Idle,        // the watcher: the saver after `idleMinutes` without input
         NoArgument,  // the usage on standard error, status 0
         Error,       // `error` on standard error, status 2
     };
@@ -26,6 +31,7 @@ struct Invocation {
     std::string switchText;
     std::optional<std::uint32_t> window;
     SaverOverrides overrides;
+    int idleMinutes = kDefaultIdleMinutes;
     std::string error;
 };
 

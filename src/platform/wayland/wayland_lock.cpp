@@ -8,7 +8,7 @@
 
 namespace cindrel::wayland {
 
-std::string SessionLock::path() {
+std::string SessionLock::path() const {
     const char* runtime = std::getenv("XDG_RUNTIME_DIR");
     if (!runtime || !*runtime) return {};
     const char* display = std::getenv("WAYLAND_DISPLAY");
@@ -16,7 +16,7 @@ std::string SessionLock::path() {
     // WAYLAND_DISPLAY may be a path of its own.
     for (char& c : name)
         if (c == '/') c = '_';
-    return std::string(runtime) + "/cindrel-" + name + ".lock";
+    return std::string(runtime) + "/" + kind_ + "-" + name + ".lock";
 }
 
 bool SessionLock::take() {

@@ -6,6 +6,8 @@
 // - the answers that need no display (--help, --version, an unknown option,
 //   no argument at all), given before any display is opened, and
 //   --add-to-xscreensaver, which edits a file and ends;
+// - --idle: the watcher for the session (idle_main.cpp), which runs this
+//   program's /s as its child;
 // - /c and /a: the dialogs program (Qt), which this process becomes (exec);
 //   on a Wayland session without DISPLAY, through Qt's Wayland plugin;
 // - /s: the Wayland backend on libwayland-client alone whenever WAYLAND_DISPLAY
@@ -29,6 +31,7 @@
 #include <string>
 
 #include "hooks/instrumented_platform.h"
+#include "programs/cindrel/idle_main.h"
 #include "services/posix/dialogs_program.h"
 #include "services/posix/reported.h"
 #include "services/posix/termination.h"
@@ -83,6 +86,7 @@ int main(int argc, char** argv) {
         case Action::NoArgument: std::fputs(cindrel::usageText().c_str(), stderr); return 0;
         case Action::Error: std::fprintf(stderr, "cindrel: %s\n", invocation.error.c_str()); return 2;
         case Action::AddToXscreensaver: return cindrel::xscreensaver::addToXscreensaver();
+        case Action::Idle: return cindrel::runIdleWatcher(invocation.idleMinutes);
         case Action::Switch:
         case Action::Hack: break;
     }

@@ -1,0 +1,137 @@
+// cindrel --idle: the watcher, put together for the session it finds.
+//
+// - a Wayland compositor at WAYLAND_DISPLAY: its idle notifications
+//   (wayland_idle_source.h), one watcher per session by a lock file;
+// - otherwise the X server at DISPLAY: its IDLETIME counter
+//   (x11_idle_source.h), one watcher per display by the selection
+//   CINDREL_IDLE; refused with one line where xscreensaver's daemon runs,
+//   which owns idleness there;
+// - the desktop's own blanking, where it can be read, in one line at the start;
+// - on GNOME and KDE, the portal grant the saver's picture needs, asked for
+//   while the user is present;
+// - then the loop (services/posix/idle_watcher.h) until a signal or the
+//   display's loss.
+#include "programs/cindrel/idle_main.h"
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/wayland/wayland_idle_source.h"
+#include "platform/wayland/wayland_lock.h"
+#include "platform/x11/x11_connection.h"
+#include "platform/x11/x11_idle_source.h"
+#include "platform/x11/x11_saver_claim.h"
+#include "services/posix/idle_watcher.h"
+#include "services/posix/termination.h"
+
+extern char** environ;
+
+namespace cindrel {
+
+namespace {
+
+int alreadyWatched() {
+    std::fprintf(stderr, "cindrel: a watcher (cindrel --idle) already runs in this session\n");
+    return 1;
+}
+
+std::string minutesText(int minutes) { return std::to_string(minutes) + (minutes == 1 ? " minute" : " minutes"); }
+
+bool onDesktop(const char* name) {
+    const char* desktops = std::getenv("XDG_CURRENT_DESKTOP");
+    return desktops && std::strstr(desktops, name);
+}
+
+// The line at the start: the timeout, and the desktop's own blanking beside it.
+void sayStart(int minutes, const std::string& blanking) {
+    std::fprintf(stderr, "cindrel: the saver starts after %s without input%s%s\n", minutesText(minutes).c_str(),
+                 blanking.empty() ? "" : "; ", blanking.c_str());
+}
+
+// The desktop's own blanking where the watcher cannot ask a server: GNOME's
+// idle-delay, through gsettings when it is there.
+std::string gnomeBlanking() {
+    if (!onDesktop("GNOME")) return {};
+    FILE* out = popen("gsettings get org.gnome.desktop.session idle-delay 2>/dev/null", "r");
+    if (!out) return {};
+    char line[64] = {};
+    const bool read = std::fgets(line, sizeof line, out) != nullptr;
+    pclose(out);
+    // "uint32 300"
+    const char* number = std::strrchr(line, ' ');
+    const long seconds = read && number ? std::strtol(number + 1, nullptr, 10) : 0;
+    if (seconds <= 0) return {};
+    return "GNOME blanks the screen after " + std::to_string(seconds) +
+           " s (gsettings set org.gnome.desktop.session idle-delay 0 turns that off)";
+}
+
+// The screen cast grant the saver's picture needs on GNOME and KDE, kept by
+// `cindrel --grant` in the state folder; asked for now, while the user is
+// here to answer, when none is kept.
+void keepPortalGrant() {
+    if (!onDesktop("GNOME") && !onDesktop("KDE")) return;
+    const char* state = std::getenv("XDG_STATE_HOME");
+    const char* home = std::getenv("HOME");
+    std::string folder = state && *state == '/' ? state : std::string(home ? home : "") + "/.local/state";
+    if (access((folder + "/cindrel/screencast-token").c_str(), F_OK) == 0) return;
+    char self[] = "/proc/self/exe";
+    char name[] = "cindrel";
+    char grant[] = "--grant";
+    char* arguments[] = {name, grant, nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, nullptr, nullptr, arguments, environ) != 0) return;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
+}
+
+int watchWayland(IdleSource& source, int minutes) {
+    wayland::SessionLock lock(wayland::SessionLock::kWatcher);
+    if (!lock.take()) return alreadyWatched();
+    sayStart(minutes, gnomeBlanking());
+    keepPortalGrant();
+    return posix::watchIdle(source, posix::idleTimeout(minutes), nullptr);
+}
+
+int watchX11(int minutes) {
+    const x11::X11Connection connection;
+    if (!x11::displayOpen(connection)) return 1;
+    if (x11::xscreensaverDaemonRuns(connection.get(), connection.root())) {
+        std::fprintf(stderr,
+                     "cindrel: xscreensaver's daemon runs on this display and starts savers itself; "
+                     "pick Cindrel in its settings instead (cindrel --add-to-xscreensaver)\n");
+        return 1;
+    }
+    x11::X11SaverClaim claim(connection.get(), connection.root(), x11::X11SaverClaim::kWatcher);
+    if (!claim.take()) return alreadyWatched();
+    const auto source = x11::X11IdleSource::open(connection);
+    if (!source) return 1;
+    std::string blanking = x11::serverBlanking(connection.get());
+    if (blanking.empty()) blanking = gnomeBlanking();
+    sayStart(minutes, blanking);
+    keepPortalGrant();
+    return posix::watchIdle(*source, posix::idleTimeout(minutes), nullptr);
+}
+
+}  // namespace
+
+int runIdleWatcher(int minutes) {
+    posix::installTerminationHandlers();
+    bool answered = false;
+    if (const auto source = wayland::openIdleSource(answered)) return watchWayland(*source, minutes);
+    if (answered) {
+        std::fprintf(stderr,
+                     "cindrel: this Wayland compositor offers no idle notifications "
+                     "(ext_idle_notifier_v1 or org_kde_kwin_idle)\n");
+        return 1;
+    }
+    return watchX11(minutes);
+}
+
+}  // namespace cindrel
