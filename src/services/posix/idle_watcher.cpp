@@ -12,9 +12,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "core/idle/idle_watch.h"
+#include "services/posix/dialogs_program.h"
 #include "services/posix/termination.h"
 
 extern char** environ;
@@ -37,11 +39,11 @@ public:
     int fd() const { return pidfd_; }
 
     void start() {
-        char self[] = "/proc/self/exe";
+        const std::string self = thisProgram();
         char name[] = "cindrel";
         char run[] = "/s";
         char* arguments[] = {name, run, nullptr};
-        if (posix_spawn(&pid_, self, nullptr, nullptr, arguments, environ) != 0) {
+        if (posix_spawn(&pid_, self.c_str(), nullptr, nullptr, arguments, environ) != 0) {
             std::fprintf(stderr, "cindrel: could not start the saver\n");
             pid_ = 0;
             return;

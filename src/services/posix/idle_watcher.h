@@ -3,7 +3,7 @@
 // sleeps until IdleWatch says the time has come, then runs the saver.
 //
 // Implements:
-// - the saver as a child of its own: this same program (/proc/self/exe) with
+// - the saver as a child of its own: this same program (thisProgram) with
 //   /s, waited for through a pidfd beside the idle source's descriptor;
 // - one ppoll on the idle source, the termination pipe, the child and any
 //   inhibition source, with a timeout only where IdleWatch asks to be woken:

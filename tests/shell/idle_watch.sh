@@ -1,0 +1,81 @@
+# shellcheck shell=bash
+# shellcheck disable=SC2154  # $watcher and IDLE_MS come from the sourcing test
+# The watcher (cindrel --idle) on a real display, shared by tests/x11 and
+# tests/wayland: when its saver starts, timed by the saver process's own
+# start. The sourcing test sets IDLE_MS (the watcher's timeout, a test build's
+# CINDREL_TEST_IDLE_MS) and $watcher (the pid of "cindrel --idle" itself), and
+# defines key (a key typed through the display), nudge (the pointer moved by
+# 3 px) and saver_shows (the saver's picture is on the screen). Needs common.sh
+# and fail.
+
+# uptime_cs: now, in hundredths of a second since boot: the clock a process's
+# start time is counted on.
+uptime_cs() {
+    local up
+    read -r up _ </proc/uptime
+    echo $((10#${up/./}))
+}
+
+# started_cs PID: when that process started, on the same clock.
+started_cs() {
+    local stat fields
+    read -r stat </proc/"$1"/stat
+    # After the name in parentheses, the state is field 3; the start time is 22.
+    read -ra fields <<<"${stat##*) }"
+    echo $((fields[19] * 100 / $(getconf CLK_TCK)))
+}
+
+saver_pid() { pgrep -P "$watcher" -x cindrel; }
+saver_runs() { saver_pid >/dev/null; }
+no_saver() { ! saver_runs; }
+
+# expect_start_after SINCE WHAT: a saver starts (within half a minute), and no
+# sooner than a full timeout after SINCE (uptime_cs), within the clock's hundredth.
+expect_start_after() {
+    wait_for 600 saver_runs || fail "$2: no saver started"
+    local at
+    at=$(started_cs "$(saver_pid)")
+    ((at * 10 >= $1 * 10 + IDLE_MS - 10)) ||
+        fail "$2: a saver started $(((at - $1) * 10)) ms after it, the timeout is $IDLE_MS ms"
+}
+
+# end_by_key: a key ends the saver; when it was typed (just before) in $typed.
+end_by_key() {
+    wait_for 600 saver_shows || fail "the saver runs but does not show"
+    typed=$(uptime_cs)
+    key
+    wait_for 200 no_saver || fail "a key did not end the saver"
+}
+
+# idle_scenarios SINCE: the watcher started at SINCE (uptime_cs) and stays idle.
+idle_scenarios() {
+    expect_start_after "$1" "idle from the watcher's start"
+    wait_for 600 saver_shows || fail "the saver runs but does not show"
+    pass "idle for the timeout ($IDLE_MS ms), and the saver shows"
+    end_by_key
+    pass "a key ends it"
+    expect_start_after "$typed" "after the key"
+    pass "no saver again before a full timeout since that key"
+
+    end_by_key
+    nap "$((IDLE_MS / 2000)).$(printf %03d $((IDLE_MS / 2 % 1000)))"
+    local active after
+    active=$(uptime_cs)
+    key
+    after=$(uptime_cs)
+    (((after - typed) * 10 < IDLE_MS)) || fail "the key meant to come before the timeout came $(((after - typed) * 10)) ms after"
+    expect_start_after "$active" "after a key before the timeout"
+    pass "a key half a timeout in delays the start by a full timeout"
+
+    # The nudge: the saver ignores it, the display counts it as input, and the
+    # timeout passes again during the run; only the key that ends the run counts.
+    wait_for 600 saver_shows || fail "the saver runs but does not show"
+    nudge
+    local run
+    run=$(saver_pid)
+    nap "$((IDLE_MS / 1000 + 1)).$(printf %03d $((IDLE_MS % 1000)))"
+    [[ $(saver_pid) == "$run" ]] || fail "a 3 px nudge ended the saver, or another started"
+    end_by_key
+    expect_start_after "$typed" "after a nudge during the run"
+    pass "a nudge during a run: the next start a full timeout after the key that ended it"
+}
