@@ -79,3 +79,48 @@ idle_scenarios() {
     expect_start_after "$typed" "after a nudge during the run"
     pass "a nudge during a run: the next start a full timeout after the key that ended it"
 }
+
+# start_inhibitor COMMAND...: the test client (tests/x11/inhibit_client.cpp)
+# run by COMMAND, fed through fd 8; its pid in $inhibitor_pid.
+start_inhibitor() {
+    rm -f "$work/inhibit.in" "$work/inhibit.out"
+    mkfifo "$work/inhibit.in"
+    "$@" <"$work/inhibit.in" >"$work/inhibit.out" 2>&1 &
+    inhibitor_pid=$!
+    started+=("$inhibitor_pid")
+    exec 8>"$work/inhibit.in"
+}
+inhibitor_said() { grep -q "^$1" "$work/inhibit.out"; }
+# inhibitor COMMAND ANSWER: one command, and its answer awaited.
+inhibitor() {
+    echo "$1" >&8
+    wait_for 200 inhibitor_said "$2" || fail "inhibit client, $1: $(cat "$work/inhibit.out")"
+}
+
+# screensaver_inhibitions INHIBITOR-COMMAND...: org.freedesktop.ScreenSaver,
+# which the watcher owns here, inhibited by a client: no saver while it is
+# held, one a full timeout after its release, and after its caller is killed.
+screensaver_inhibitions() {
+    local released
+    end_by_key
+    start_inhibitor "$@"
+    inhibitor inhibit cookie
+    # Nothing happens for two timeouts since the key.
+    nap "$((IDLE_MS / 500)).$(printf %03d $((IDLE_MS * 2 % 1000)))"
+    no_saver || fail "a saver started while an inhibition was held"
+    released=$(uptime_cs)
+    inhibitor release released
+    expect_start_after "$released" "after UnInhibit"
+    pass "no saver while ScreenSaver.Inhibit is held, one a full timeout after UnInhibit"
+
+    end_by_key
+    inhibitor inhibit "cookie 2"
+    nap "$((IDLE_MS / 500)).$(printf %03d $((IDLE_MS * 2 % 1000)))"
+    no_saver || fail "a saver started while the second inhibition was held"
+    # The caller dies without giving it back: the bus tells the watcher.
+    released=$(uptime_cs)
+    send KILL "$(pgrep -P "$inhibitor_pid" || echo "$inhibitor_pid")"
+    exec 8>&-
+    expect_start_after "$released" "after the inhibiting caller was killed"
+    pass "an inhibition whose caller is killed without UnInhibit is given back"
+}

@@ -3,7 +3,8 @@
 # The watcher, cindrel --idle, on X11: idle for its timeout (a test build's
 # milliseconds), the saver shows; a key ends it; the next start only a full
 # timeout after that key, after a key before the timeout, and after a nudge
-# during a run; a second watcher refuses in one line; SIGTERM ends the watcher
+# during a run; none while org.freedesktop.ScreenSaver.Inhibit is held, one
+# after UnInhibit or the caller's death; a second watcher refuses in one line; SIGTERM ends the watcher
 # and its saver; the server gone, one line and status 1; beside xscreensaver's
 # daemon it refuses.
 source "$(dirname "$0")/lib.sh" "$@"
@@ -18,11 +19,18 @@ key() { xdotool key a; }
 nudge() { xdotool mousemove_relative 3 0; }
 saver_shows() { xdotool search --onlyvisible --name '^Cindrel$' >/dev/null 2>&1 && screen_changed; }
 
+# A session bus of the test's own, where the watcher owns org.freedesktop.ScreenSaver.
+dbus-daemon --session --address="unix:path=$XDG_RUNTIME_DIR/bus" --nofork --nopidfile >"$work/bus.log" 2>&1 &
+started+=($!)
+wait_for 200 test -S "$XDG_RUNTIME_DIR/bus" || fail "no session bus: $(cat "$work/bus.log")"
+export DBUS_SESSION_BUS_ADDRESS=unix:path=$XDG_RUNTIME_DIR/bus
+
 since=$(uptime_cs)
 CINDREL_TEST_IDLE_MS=$IDLE_MS "$CINDREL" --idle >"$work/watcher.log" 2>&1 &
 watcher=$!
 started+=("$watcher")
 idle_scenarios "$since"
+screensaver_inhibitions "${INHIBIT_CLIENT:?the inhibit client (tests/x11/CMakeLists.txt)}"
 
 # A second watcher on the same display.
 second=$("$CINDREL" --idle 2>&1) && fail "a second watcher ran: $second"

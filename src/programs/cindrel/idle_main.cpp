@@ -7,6 +7,8 @@
 //   CINDREL_IDLE; refused with one line where xscreensaver's daemon runs,
 //   which owns idleness there;
 // - the desktop's own blanking, where it can be read, in one line at the start;
+// - what asks the screen to stay on: org.freedesktop.ScreenSaver owned where
+//   no one else does, GNOME's session inhibitors read (session_inhibitions.h);
 // - on GNOME and KDE, the portal grant the saver's picture needs, asked for
 //   while the user is present;
 // - then the loop (services/posix/idle_watcher.h) until a signal or the
@@ -23,6 +25,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/wayland/session_inhibitions.h"
 #include "platform/wayland/wayland_idle_source.h"
 #include "platform/wayland/wayland_lock.h"
 #include "platform/x11/x11_connection.h"
@@ -96,7 +99,8 @@ int watchWayland(IdleSource& source, int minutes) {
     if (!lock.take()) return alreadyWatched();
     sayStart(minutes, gnomeBlanking());
     keepPortalGrant();
-    return posix::watchIdle(source, posix::idleTimeout(minutes), nullptr);
+    const auto inhibitions = wayland::openSessionInhibitions();
+    return posix::watchIdle(source, posix::idleTimeout(minutes), inhibitions.get());
 }
 
 int watchX11(int minutes) {
@@ -116,7 +120,8 @@ int watchX11(int minutes) {
     if (blanking.empty()) blanking = gnomeBlanking();
     sayStart(minutes, blanking);
     keepPortalGrant();
-    return posix::watchIdle(*source, posix::idleTimeout(minutes), nullptr);
+    const auto inhibitions = wayland::openSessionInhibitions();
+    return posix::watchIdle(*source, posix::idleTimeout(minutes), inhibitions.get());
 }
 
 }  // namespace
