@@ -4,7 +4,8 @@
 # 1.7 having no ext_idle_notifier_v1): idle for its timeout (a test build's
 # milliseconds), the saver shows; a key ends it; the next start only a full
 # timeout after that key, after a key before the timeout, and after a nudge
-# during a run; a second watcher refuses in one line; SIGTERM ends it; the
+# during a run; none while org.freedesktop.ScreenSaver.Inhibit is held, one
+# after UnInhibit or the caller's death; a second watcher refuses in one line; SIGTERM ends it; the
 # compositor gone, one line and status 1.
 source "$(dirname "$0")/lib.sh" "$@"
 source "$(dirname "$0")/../shell/idle_watch.sh"
@@ -17,11 +18,21 @@ start_pointer
 nudge() { pointer move 3 0; }
 saver_shows() { screen_changed; }
 
+# The user's session bus, where sd-bus finds it ($XDG_RUNTIME_DIR/bus); the
+# watcher owns org.freedesktop.ScreenSaver there.
+as_user dbus-daemon --session --address="unix:path=$runtime/bus" --nofork --nopidfile >"$work/bus.log" 2>&1 &
+started+=($!)
+wait_for 200 test -S "$runtime/bus" || fail "no session bus: $(cat "$work/bus.log")"
+inhibit_client=$test_home/bin/inhibit_client
+put_as_user "$inhibit_client" 755 <"${INHIBIT_CLIENT:?the inhibit client (tests/x11/CMakeLists.txt)}" ||
+    fail "could not copy the inhibit client"
+
 since=$(uptime_cs)
 start_cindrel CINDREL_TEST_IDLE_MS=$IDLE_MS --idle
 wait_for 200 grep -q 'the saver starts' "$work/cindrel.log" || fail "the watcher did not start: $(cat "$work/cindrel.log")"
 watcher=$(pgrep -o -u "$test_user" -x cindrel)
 idle_scenarios "$since"
+screensaver_inhibitions as_user "$inhibit_client"
 
 second=$(as_user "$CINDREL" --idle 2>&1) && fail "a second watcher ran: $second"
 [[ $(wc -l <<<"$second") == 1 && $second == *"already runs"* ]] || fail "a second watcher said: $second"
