@@ -32,7 +32,7 @@ no_saver() { ! saver_runs; }
 # expect_start_after SINCE WHAT: a saver starts (within half a minute), and no
 # sooner than a full timeout after SINCE (uptime_cs), within the clock's hundredth.
 expect_start_after() {
-    wait_for 600 saver_runs || fail "$2: no saver started"
+    wait_for 600 saver_runs || fail "$2: no saver started: $(cat "$work/"*.log)"
     local at
     at=$(started_cs "$(saver_pid)")
     ((at * 10 >= $1 * 10 + IDLE_MS - 10)) ||
@@ -102,9 +102,10 @@ inhibitor() {
 # held, one a full timeout after its release, and after its caller is killed.
 screensaver_inhibitions() {
     local released
-    end_by_key
+    # Held before the key that ends the run, so that no start can come first.
     start_inhibitor "$@"
     inhibitor inhibit cookie
+    end_by_key
     # Nothing happens for two timeouts since the key.
     nap "$((IDLE_MS / 500)).$(printf %03d $((IDLE_MS * 2 % 1000)))"
     no_saver || fail "a saver started while an inhibition was held"
@@ -113,8 +114,8 @@ screensaver_inhibitions() {
     expect_start_after "$released" "after UnInhibit"
     pass "no saver while ScreenSaver.Inhibit is held, one a full timeout after UnInhibit"
 
-    end_by_key
     inhibitor inhibit "cookie 2"
+    end_by_key
     nap "$((IDLE_MS / 500)).$(printf %03d $((IDLE_MS * 2 % 1000)))"
     no_saver || fail "a saver started while the second inhibition was held"
     # The caller dies without giving it back: the bus tells the watcher.
