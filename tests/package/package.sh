@@ -45,6 +45,8 @@ expected=(
     "./usr/share/man/man6/cindrel.6.gz"
     "./usr/share/applications/cindrel.desktop"
     "./usr/share/applications/screensavers/cindrel.desktop"
+    "./usr/lib/systemd/user/cindrel-idle.service"
+    "./usr/share/cindrel/cindrel-idle.desktop"
     "./usr/share/doc/cindrel/copyright"
     "./usr/share/doc/cindrel/changelog.gz"
 )
