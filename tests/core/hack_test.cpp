@@ -147,7 +147,8 @@ TEST(CommandLine, UsageNamesEverySwitchOptionAndTheSettingsFileInATerminalsWidth
         EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
     for (const char* word : {"/s", "/c", "/a", "/p", "--root", "--window-id ID", "--speed N", "--sensy",
                              "--no-sensy", "--crazy", "--no-crazy", "--help", "-h", "--version",
-                             "XSCREENSAVER_WINDOW", "cindrel/vbCheck.ini", "ColorE", "--add-to-xscreensaver"})
+                             "XSCREENSAVER_WINDOW", "cindrel/vbCheck.ini", "ColorE", "--add-to-xscreensaver",
+                             "--idle [MINUTES]", "enable --now cindrel-idle", "~/.config/autostart"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(usage.back(), '\n');
 }
