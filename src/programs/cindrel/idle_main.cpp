@@ -1,7 +1,8 @@
 // cindrel --idle: the watcher, put together for the session it finds.
 //
 // - a Wayland compositor at WAYLAND_DISPLAY: its idle notifications
-//   (wayland_idle_source.h), one watcher per session by a lock file;
+//   (wayland_idle_source.h), or on GNOME mutter's idle monitor on the session
+//   bus (mutter_idle_source.h); one watcher per session by a lock file;
 // - otherwise the X server at DISPLAY: its IDLETIME counter
 //   (x11_idle_source.h), one watcher per display by the selection
 //   CINDREL_IDLE; refused with one line where xscreensaver's daemon runs,
@@ -25,6 +26,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/wayland/mutter_idle_source.h"
 #include "platform/wayland/session_inhibitions.h"
 #include "platform/wayland/wayland_idle_source.h"
 #include "platform/wayland/wayland_lock.h"
@@ -131,9 +133,11 @@ int runIdleWatcher(int minutes) {
     bool answered = false;
     if (const auto source = wayland::openIdleSource(answered)) return watchWayland(*source, minutes);
     if (answered) {
+        // GNOME: no idle protocol, its idle monitor on the session bus instead.
+        if (const auto mutter = wayland::openMutterIdleSource()) return watchWayland(*mutter, minutes);
         std::fprintf(stderr,
                      "cindrel: this Wayland compositor offers no idle notifications "
-                     "(ext_idle_notifier_v1 or org_kde_kwin_idle)\n");
+                     "(ext_idle_notifier_v1, org_kde_kwin_idle, or GNOME's idle monitor on the session bus)\n");
         return 1;
     }
     return watchX11(minutes);
