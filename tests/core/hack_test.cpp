@@ -41,6 +41,8 @@ TEST(CommandLine, WhatEachArgumentListAsksFor) {
         {{"--add-to-xscreensaver"}, "0x42", Action::AddToXscreensaver},
         {{"--add-to-xscreensaver", "--root"}, nullptr, Action::Error},
         {{"--root", "--add-to-xscreensaver"}, nullptr, Action::Error},
+        {{"--grant"}, nullptr, Action::Grant}, {{"-grant"}, nullptr, Action::Grant},
+        {{"--grant", "/s"}, nullptr, Action::Error}, {{"--grant=yes"}, nullptr, Action::Error},
         // Hack mode: --window-id, else the daemon's variable, else the root.
         {{"--root"}, nullptr, Action::Hack, root},
         {{"-root"}, nullptr, Action::Hack, root},
@@ -147,7 +149,7 @@ TEST(CommandLine, UsageNamesEverySwitchOptionAndTheSettingsFileInATerminalsWidth
         EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
     for (const char* word : {"/s", "/c", "/a", "/p", "--root", "--window-id ID", "--speed N", "--sensy",
                              "--no-sensy", "--crazy", "--no-crazy", "--help", "-h", "--version",
-                             "XSCREENSAVER_WINDOW", "cindrel/vbCheck.ini", "ColorE", "--add-to-xscreensaver",
+                             "XSCREENSAVER_WINDOW", "cindrel/vbCheck.ini", "ColorE", "--add-to-xscreensaver", "--grant",
                              "--idle [MINUTES]", "enable --now cindrel-idle", "~/.config/autostart"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(usage.back(), '\n');

@@ -8,8 +8,8 @@
 # left behind (its test killed by ctest's timeout before the EXIT trap could
 # run) is known by its name alone: the next run of the same test sweeps those
 # of its own, and the x11.throwaway_users cleanup test sweeps them all after
-# every run. Shared by tests/x11 and tests/wayland (whose start_sway makes the
-# user), and by the benchmarks in bench/x11 and bench/wayland that need one.
+# every run. Shared by tests/x11, tests/wayland (whose start_sway makes the
+# user) and tests/desktops (start_desktop), and by the benchmarks in bench/x11 and bench/wayland that need one.
 # The steps that need root go through `sudo -n` for a user with password-less
 # sudo; with neither, make_user fails with one line that says so.
 # Needs common.sh (as_root, send, running, end, wait_for) and fail.
@@ -18,12 +18,13 @@ test_user=""
 test_home=""
 
 # The scripts that add throwaway users (those that call make_user, or
-# start_sway, which calls it), tests and benchmarks, each by its file's name.
+# start_sway or start_desktop, which call it), tests and benchmarks, each by
+# its file's name.
 user_scripts() {
     local here script
     here=$(dirname "${BASH_SOURCE[0]}")
-    for script in "$here"/../{x11,wayland}/*.sh "$here"/../../bench/{x11,wayland}/*; do
-        [[ -f $script ]] && grep -Eq '^(make_user|start_sway)( |$)' "$script" && basename "$script"
+    for script in "$here"/../{x11,wayland,desktops}/*.sh "$here"/../../bench/{x11,wayland}/*; do
+        [[ -f $script ]] && grep -Eq '^(make_user|start_sway|start_desktop)( |$)' "$script" && basename "$script"
     done
     return 0
 }
@@ -105,9 +106,11 @@ remove_user() {
 
 # as_user COMMAND...: runs it as the throwaway user, in an environment of its
 # own: this test's display (X11, or the compositor's socket and sway's IPC
-# socket: WAYLAND_DISPLAY and SWAYSOCK), the user's home and folders, and what
-# the sanitizers of a test build are told.
+# socket: WAYLAND_DISPLAY and SWAYSOCK), the session bus of the test's own
+# where it has one ($user_session_bus, never the invoking user's), the user's
+# home and folders, and what the sanitizers of a test build are told.
 user_lsan_options=""
+user_session_bus=""
 as_user() {
     local vars=(HOME="$test_home" PATH=/usr/bin:/bin XDG_CONFIG_HOME="$test_home/.config"
                 XDG_RUNTIME_DIR="$test_home/runtime") name
@@ -118,6 +121,7 @@ as_user() {
         [[ -n ${!name:-} ]] && vars+=("$name=${!name}")
     done
     [[ -n ${LSAN_OPTIONS:-} ]] && vars+=(LSAN_OPTIONS="${user_lsan_options:-$LSAN_OPTIONS}")
+    [[ -n $user_session_bus ]] && vars+=(DBUS_SESSION_BUS_ADDRESS="$user_session_bus")
     as_root runuser -u "$test_user" -- env -i "${vars[@]}" "$@"
 }
 

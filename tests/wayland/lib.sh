@@ -128,6 +128,13 @@ expect_ended() {
         fail "$1: the output differs from before in $(differing "$work/before.rgb" "$work/now.rgb") pixels"
 }
 
+# maps_of NAME: the libraries the user's running NAME has mapped (/proc/PID/maps).
+maps_of() {
+    local pid
+    pid=$(live "$1" | head -1)
+    [[ -n $pid ]] && as_root cat "/proc/$pid/maps"
+}
+
 # key: a key typed through the compositor's virtual keyboard. The seat has no
 # keyboard until wtype makes one, and the saver can take the key only once its
 # keyboard object exists: wtype waits a moment before typing.

@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# The portal path, forced in a test build on headless sway: fullscreen windows,
-# and the picture from the desktop portal's Screenshot, served by
-# xdg-desktop-portal with xdg-desktop-portal-wlr on a session bus of the test's
-# own (with the PipeWire the wlr portal needs to start). The output shows the
-# picture and the ball, a key ends the run with status 0, and the output is as
-# before; with no portal to answer, one line and status 1.
+# The portal path's Screenshot fallback, forced in a test build on headless
+# sway (the path, and Screenshot on a portal that offers ScreenCast too):
+# fullscreen windows, and the picture from the desktop portal's Screenshot,
+# served by xdg-desktop-portal with xdg-desktop-portal-wlr on a session bus of
+# the test's own (with the PipeWire the wlr portal needs to start). Without the
+# user's yes in the permission store, no call and the built-in picture with one
+# line; with it, the output shows the picture and the ball, a key ends the run
+# with status 0, and the output is as before; with no portal to answer, one
+# line and status 1.
 source "$(dirname "$0")/lib.sh" "$@"
 
 start_sway
@@ -30,7 +33,23 @@ settings ColorA=1 ColorB=0 ColorE=9
 # left there by another user would refuse it (the saver removes its own).
 rm -f /tmp/out.png
 
-start_saver CINDREL_TEST_WAYLAND_PATH=portal DBUS_SESSION_BUS_ADDRESS="$bus"
+start_saver CINDREL_TEST_WAYLAND_PATH=portal CINDREL_TEST_PORTAL_CALL=screenshot DBUS_SESSION_BUS_ADDRESS="$bus"
+wait_for 1200 grep -q 'permission' "$work/cindrel.log" || fail "without a yes kept: $(cat "$work/cindrel.log")"
+[[ $(wc -l <"$work/cindrel.log") == 1 ]] || fail "without a yes kept: $(cat "$work/cindrel.log")"
+mostly_changed() { shot "$work/now.rgb" && (($(differing "$work/before.rgb" "$work/now.rgb") > WIDTH * HEIGHT / 2)); }
+wait_for 200 mostly_changed ||
+    fail "without a yes kept, the built-in picture does not show"
+[[ -e /tmp/out.png ]] && fail "without a yes kept, the portal was asked for a screenshot"
+key
+expect_ended "a key"
+pass "without the user's yes kept: no screenshot asked, '$(cat "$work/cindrel.log")'"
+# The yes the desktop's question stores, for programs outside a sandbox (app id "").
+as_user DBUS_SESSION_BUS_ADDRESS="$bus" dbus-send --session --print-reply --dest=org.freedesktop.impl.portal.PermissionStore \
+    /org/freedesktop/impl/portal/PermissionStore org.freedesktop.impl.portal.PermissionStore.SetPermission \
+    string:screenshot boolean:true string:screenshot string: array:string:yes >"$work/store.log" 2>&1 ||
+    fail "the permission store took no yes: $(cat "$work/store.log")"
+
+start_saver CINDREL_TEST_WAYLAND_PATH=portal CINDREL_TEST_PORTAL_CALL=screenshot DBUS_SESSION_BUS_ADDRESS="$bus"
 changed=$(differing "$work/before.rgb" "$work/now.rgb")
 ((changed > 50 && changed < WIDTH * HEIGHT / 20)) ||
     fail "on the portal path the picture differs from the desktop in $changed pixels: $(cat "$work/cindrel.log") $(grep -v '^$' "$work/dbus.log" | tail -3)"

@@ -36,6 +36,11 @@ wait_for 100 same_around_pointer "$work/before-pointer.rgb" || fail "a cursor sh
 # Back where it was, so that the desktop is compared with the cursor where it was.
 pointer move -3 0
 pass "the output shows the picture and the ball ($changed pixels differ), no cursor"
+# The layer-shell path asks no session bus and reads no screen cast.
+maps=$(maps_of cindrel) || fail "no saver process to look at"
+[[ $maps != *libsystemd* && $maps != *libpipewire* ]] ||
+    fail "the layer-shell run maps: $(grep -o '/[^ ]*lib\(systemd\|pipewire\)[^ ]*' <<<"$maps" | sort -u)"
+pass "the layer-shell run maps neither libsystemd nor libpipewire"
 
 first=$cindrel_pid
 start_cindrel /s

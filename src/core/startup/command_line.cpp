@@ -13,7 +13,7 @@ namespace {
 
 // Every option once: the parser and the usage text both read this table.
 // Each is accepted with one dash or two, as xscreensaver's own hacks accept them.
-enum class Option { Help, Version, AddToXscreensaver, Idle, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy };
+enum class Option { Help, Version, AddToXscreensaver, Grant, Idle, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy };
 
 struct OptionEntry {
     Option option;
@@ -32,6 +32,8 @@ constexpr OptionEntry kOptions[] = {
     {Option::NoCrazy, "no-crazy", "", "CrazyBall passes off"},
     {Option::AddToXscreensaver, "add-to-xscreensaver", "",
      "add this hack to the programs: list in ~/.xscreensaver"},
+    {Option::Grant, "grant", "",
+     "ask GNOME or KDE (Wayland) once for the desktop's picture"},
     {Option::Idle, "idle", "[MINUTES]", "watch the session: run /s after MINUTES without input"},
     {Option::Help, "help", "", "print this text and exit"},
     {Option::Version, "version", "", "print the version and exit"},
@@ -149,6 +151,10 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
                 if (arguments.size() != 1) return failure("--add-to-xscreensaver takes no other argument");
                 result.action = Invocation::Action::AddToXscreensaver;
                 return result;
+            case Option::Grant:
+                if (arguments.size() != 1) return failure("--grant takes no other argument");
+                result.action = Invocation::Action::Grant;
+                return result;
             case Option::Root: hack = true; break;
             case Option::WindowId: hack = true; windowText = value; break;
             case Option::Speed: result.overrides.speed = speedFromText(value); break;
@@ -189,7 +195,7 @@ std::string usageText() {
     text += "       cindrel --root | --window-id ID [--speed N] [--[no-]sensy]\n";
     text += "               [--[no-]crazy]\n";
     text += "       cindrel --idle [MINUTES]\n";
-    text += "       cindrel --add-to-xscreensaver | --help | --version\n\n";
+    text += "       cindrel --add-to-xscreensaver | --grant | --help | --version\n\n";
     text += std::string(kProductName) + " " + std::string(kProductVersion) +
             ", a screen saver: a burning ball smears a picture of the desktop.\n\n";
     text += "Switches (only the first two characters count, in either case):\n";

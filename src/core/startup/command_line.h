@@ -23,6 +23,7 @@ struct Invocation {
         Help,        // the usage on standard output, status 0
         Version,     // the version on standard output, status 0
         AddToXscreensaver,  // the hack added to ~/.xscreensaver's programs: list
+        Grant,       // the desktop portal's screen cast granted, its restore token kept
         Idle,        // the watcher: the saver after `idleMinutes` without input
         NoArgument,  // the usage on standard error, status 0
         Error,       // `error` on standard error, status 2

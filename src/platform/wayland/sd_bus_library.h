@@ -10,6 +10,7 @@ namespace cindrel::wayland {
 // The sd_bus_ functions the portal path and the watcher call, without their prefix.
 #define CINDREL_SD_BUS_FUNCTIONS(X) \
     X(add_object) \
+    X(call) \
     X(call_method) \
     X(error_free) \
     X(flush) \
@@ -17,12 +18,18 @@ namespace cindrel::wayland {
     X(get_fd) \
     X(get_unique_name) \
     X(match_signal) \
+    X(get_property) \
+    X(message_append) \
+    X(message_close_container) \
     X(message_enter_container) \
     X(message_exit_container) \
     X(message_get_sender) \
     X(message_is_method_call) \
+    X(message_new_method_call) \
+    X(message_open_container) \
     X(message_read) \
     X(message_read_strv) \
+    X(message_ref) \
     X(message_skip) \
     X(message_unref) \
     X(open_user) \

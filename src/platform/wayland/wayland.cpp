@@ -6,6 +6,7 @@
 
 #include "wayland_connection.h"
 #include "wayland_platform.h"
+#include "portal_screencast.h"
 #include "wayland_portal.h"
 
 namespace cindrel::wayland {
@@ -33,7 +34,10 @@ std::string Compositor::missing() const {
     const bool portal = portalReachable();
     if (connection_->toplevelPath() && portal) return {};
     std::string what = connection_->toplevelPath() ? std::string() : connection_->missing();
-    if (!portal) what += std::string(what.empty() ? "" : ", ") + "a desktop portal (org.freedesktop.portal.Desktop)";
+    // Screencopy alone cannot show the saver above the desktop (cage).
+    if (what.empty() && connection_->screencopy && !connection_->layerShell)
+        what = "zwlr_layer_shell_v1 (layer-shell) beside its screencopy";
+    if (!portal) what += std::string(what.empty() ? "" : ", or ") + "a desktop portal (org.freedesktop.portal.Desktop)";
     return what;
 }
 
@@ -46,6 +50,8 @@ int Compositor::endStatus(int status) const {
     std::fprintf(stderr, "cindrel: %s\n", connection_->lostText().c_str());
     return 1;
 }
+
+int grantDesktopPicture() { return grantScreenCast(); }
 
 std::string unavailableReason() {
     const char* name = std::getenv("WAYLAND_DISPLAY");

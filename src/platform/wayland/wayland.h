@@ -14,6 +14,7 @@
 //   "portal";
 // - saverPlatform: the platform of a /s run on that path (wayland_platform.h),
 //   which the program runs startup() on;
+// - grantDesktopPicture: `cindrel --grant` (portal_screencast.h);
 // - endStatus: a run the compositor went away under (killed, crashed) did not
 //   end as asked: one line that says so and status 1, whatever the run ended with.
 #include <memory>
@@ -46,5 +47,9 @@ private:
 };
 
 std::string unavailableReason();
+
+// The user's grant of the desktop portal's screen cast, asked for and kept:
+// the status, the line written.
+int grantDesktopPicture();
 
 }  // namespace cindrel::wayland

@@ -3,38 +3,27 @@
 #include <png.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <vector>
 
+#include "portal_bus.h"
 #include "sd_bus_library.h"
 
 namespace cindrel::wayland {
 
 namespace {
 
-constexpr const char* kPortal = "org.freedesktop.portal.Desktop";
-constexpr const char* kPortalPath = "/org/freedesktop/portal/desktop";
+// The portal writes its screenshot to a file and answers when it is written.
+constexpr int kScreenshotMs = 25'000;
 
-// Valid once openBus has given a bus: every call below goes through one.
-const SdBus& api() { return *sdBus(); }
-
-struct BusDeleter {
-    void operator()(sd_bus* bus) const { api().flush_close_unref(bus); }
-};
-using Bus = std::unique_ptr<sd_bus, BusDeleter>;
-
-Bus openBus() {
-    sd_bus* bus = nullptr;
-    if (!sdBus() || api().open_user(&bus) < 0) return nullptr;
-    return Bus(bus);
-}
+const SdBus& api() { return sdApi(); }
 
 bool askBus(sd_bus* bus, const char* method, bool& answer) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     const int r = api().call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                     method, &error, &reply, "s", kPortal);
+                                    method, &error, &reply, "s", kPortal);
     api().error_free(&error);
     if (r < 0) return false;
     int has = 0;
@@ -48,7 +37,7 @@ bool activatable(sd_bus* bus) {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     sd_bus_message* reply = nullptr;
     const int r = api().call_method(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-                                     "ListActivatableNames", &error, &reply, "");
+                                    "ListActivatableNames", &error, &reply, "");
     api().error_free(&error);
     if (r < 0) return false;
     char** names = nullptr;
@@ -64,29 +53,41 @@ bool activatable(sd_bus* bus) {
     return found;
 }
 
-struct Answer {
-    bool done = false;
-    std::uint32_t response = 2;
-    std::string uri;
-};
+bool screenshotOffered(PortalBus& bus) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const int r = api().get_property(bus.bus(), kPortal, kPortalPath, "org.freedesktop.portal.Screenshot", "version",
+                                     &error, &reply, "u");
+    api().error_free(&error);
+    api().message_unref(reply);
+    return r >= 0;
+}
 
-int onResponse(sd_bus_message* m, void* data, sd_bus_error*) {
-    auto* answer = static_cast<Answer*>(data);
-    answer->done = true;
-    if (api().message_read(m, "u", &answer->response) < 0) return 0;
-    if (api().message_enter_container(m, 'a', "{sv}") < 0) return 0;
-    while (api().message_enter_container(m, 'e', "sv") > 0) {
-        const char* key = nullptr;
-        if (api().message_read(m, "s", &key) < 0) return 0;
-        if (key && std::strcmp(key, "uri") == 0) {
-            const char* uri = nullptr;
-            if (api().message_read(m, "v", "s", &uri) >= 0 && uri) answer->uri = uri;
-        } else {
-            api().message_skip(m, "v");
+// The user's yes to screenshots for programs outside a sandbox (app id "").
+bool screenshotGranted(PortalBus& bus) {
+    sd_bus_error error = SD_BUS_ERROR_NULL;
+    sd_bus_message* reply = nullptr;
+    const int r = api().call_method(bus.bus(), "org.freedesktop.impl.portal.PermissionStore",
+                                    "/org/freedesktop/impl/portal/PermissionStore",
+                                    "org.freedesktop.impl.portal.PermissionStore", "Lookup", &error, &reply, "ss",
+                                    "screenshot", "screenshot");
+    api().error_free(&error);
+    if (r < 0) return false;
+    bool yes = false;
+    if (api().message_enter_container(reply, 'a', "{sas}") >= 0)
+        while (api().message_enter_container(reply, 'e', "sas") > 0) {
+            const char* app = nullptr;
+            char** values = nullptr;
+            if (api().message_read(reply, "s", &app) < 0 || api().message_read_strv(reply, &values) < 0) break;
+            for (char** v = values; v && *v; ++v) {
+                yes = yes || (app && !*app && std::strcmp(*v, "yes") == 0);
+                free(*v);
+            }
+            free(values);
+            api().message_exit_container(reply);
         }
-        api().message_exit_container(m);
-    }
-    return 0;
+    api().message_unref(reply);
+    return yes;
 }
 
 // file:///a%20b → /a b
@@ -121,64 +122,71 @@ Image readPng(const std::string& path) {
     return image;
 }
 
+Image screenshot(PortalBus& bus, const std::function<bool()>& interrupted, PortalPicture& picture) {
+    const std::string token = bus.nextToken();
+    Message call = bus.newCall(kPortal, kPortalPath, "org.freedesktop.portal.Screenshot", "Screenshot");
+    if (call) {
+        api().message_append(call.get(), "s", "");
+        api().message_append(call.get(), "a{sv}", 2, "handle_token", "s", token.c_str(), "interactive", "b", 0);
+    }
+    PortalAnswer answer = bus.ask("Screenshot", std::move(call), token, kScreenshotMs, interrupted);
+    picture.why = answer.why;
+    picture.interrupted = answer.kind == PortalAnswer::Kind::Interrupted;
+    if (answer.kind != PortalAnswer::Kind::Granted) return {};
+    std::string uri;
+    readOptions(answer.results.get(), [&](const char* key, sd_bus_message* m) {
+        const char* text = nullptr;
+        if (std::strcmp(key, "uri") != 0 || api().message_read(m, "v", "s", &text) < 0) return false;
+        uri = text ? text : "";
+        return true;
+    });
+    const std::string path = pathOf(uri);
+    Image image = path.empty() ? Image() : readPng(path);
+    if (!path.empty()) unlink(path.c_str());
+    if (image.width() == 0) picture.why = "the portal's picture could not be read: " + uri;
+    return image;
+}
+
 }  // namespace
 
 bool portalReachable() {
-    const Bus bus = openBus();
-    if (!bus) return false;
+    sd_bus* bus = nullptr;
+    if (!sdBus() || api().open_user(&bus) < 0) return false;
     bool running = false;
-    return (askBus(bus.get(), "NameHasOwner", running) && running) || activatable(bus.get());
+    const bool reachable = (askBus(bus, "NameHasOwner", running) && running) || activatable(bus);
+    api().flush_close_unref(bus);
+    return reachable;
 }
 
-Image portalScreenshot(std::string& why) {
-    const Bus bus = openBus();
-    if (!bus) {
-        why = "there is no session bus";
-        return {};
+PortalPicture portalPicture(const std::function<bool()>& interrupted) {
+    PortalPicture picture;
+    const std::unique_ptr<PortalBus> bus = PortalBus::open(picture.why);
+    if (!bus) return picture;
+    bool screenCast = true;
+#ifdef CINDREL_TEST_HOOKS
+    // Test builds: the Screenshot path on a portal that offers both.
+    if (const char* call = std::getenv("CINDREL_TEST_PORTAL_CALL"); call && std::strcmp(call, "screenshot") == 0)
+        screenCast = false;
+#endif
+    if (screenCast && screenCastOffered(*bus)) {
+        CastOutcome cast = castMonitors(*bus, interrupted);
+        picture.monitors = std::move(cast.monitors);
+        picture.interrupted = cast.interrupted;
+        picture.why = cast.why;
+        if (cast.grantNeeded) picture.why += "; run `cindrel --grant` once, at the desktop, to allow its picture";
+        return picture;
     }
-    const char* unique = nullptr;
-    if (api().get_unique_name(bus.get(), &unique) < 0 || !unique) {
-        why = "the session bus gave no name";
-        return {};
+    if (!screenshotOffered(*bus)) {
+        picture.why = "the desktop portal here takes no picture (it offers neither ScreenCast nor Screenshot)";
+        return picture;
     }
-    // The Request object's path is known before the call: the sender's name
-    // without its colon and with '_' for '.', then the token.
-    std::string sender = unique + 1;
-    for (char& c : sender)
-        if (c == '.') c = '_';
-    const std::string token = "cindrel" + std::to_string(getpid());
-    const std::string request = std::string(kPortalPath) + "/request/" + sender + "/" + token;
-    Answer answer;
-    sd_bus_slot* slot = nullptr;
-    if (api().match_signal(bus.get(), &slot, nullptr, request.c_str(), "org.freedesktop.portal.Request", "Response",
-                            onResponse, &answer) < 0) {
-        why = "the session bus refused the portal's answer";
-        return {};
+    // Never a question at idle time: without the user's yes kept, no call.
+    if (!screenshotGranted(*bus)) {
+        picture.why = "the desktop portal's Screenshot has no kept permission (permission store, table \"screenshot\")";
+        return picture;
     }
-    sd_bus_error error = SD_BUS_ERROR_NULL;
-    sd_bus_message* reply = nullptr;
-    const int r = api().call_method(bus.get(), kPortal, kPortalPath, "org.freedesktop.portal.Screenshot", "Screenshot",
-                                     &error, &reply, "sa{sv}", "", 2, "handle_token", "s", token.c_str(),
-                                     "interactive", "b", 0);
-    if (r < 0) why = std::string("the portal's Screenshot failed: ") + (error.message ? error.message : "no reason");
-    api().error_free(&error);
-    api().message_unref(reply);
-    while (r >= 0 && !answer.done) {
-        const int processed = api().process(bus.get(), nullptr);
-        if (processed < 0) break;
-        if (processed == 0 && api().wait(bus.get(), 30'000'000) <= 0) break;
-    }
-    api().slot_unref(slot);
-    if (r < 0) return {};
-    if (!answer.done || answer.response != 0) {
-        why = answer.done ? "the portal declined the screenshot" : "the portal did not answer";
-        return {};
-    }
-    const std::string path = pathOf(answer.uri);
-    Image image = path.empty() ? Image() : readPng(path);
-    if (!path.empty()) unlink(path.c_str());
-    if (image.width() == 0) why = "the portal's picture could not be read: " + answer.uri;
-    return image;
+    picture.whole = screenshot(*bus, interrupted, picture);
+    return picture;
 }
 
 }  // namespace cindrel::wayland

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <vector>
 
+#include "core/saver/built_in_picture.h"
 #include "platform/frame_pacer.h"
 #include "platform/input_queue.h"
 #include "services/posix/termination.h"
@@ -52,6 +53,8 @@ struct Screen {
     Front fronts[2];
     int next = 0;                   // the buffer tried first at the next present
     std::vector<Rect> unshown;      // damage not yet committed, output-local
+    std::unique_ptr<ShmMemory> clearMemory;  // the portal path's first buffer, clear
+    wl_buffer* clear = nullptr;
 };
 
 void addStale(std::vector<Rect>& list, const Rect& r) {
@@ -78,6 +81,7 @@ public:
         for (auto& s : screens_) {
             for (Front& f : s->fronts)
                 if (f.buffer) wl_buffer_destroy(f.buffer);
+            if (s->clear) wl_buffer_destroy(s->clear);
             if (s->viewport) wp_viewport_destroy(s->viewport);
             if (s->layer) zwlr_layer_surface_v1_destroy(s->layer);
             if (s->toplevel) xdg_toplevel_destroy(s->toplevel);
@@ -118,6 +122,7 @@ public:
         back_ = Image::view(reinterpret_cast<Pixel*>(backMemory_->data()), layout.width, layout.height, layout.width);
         back_.fill(kBlack);
         for (std::size_t i = 0; i < screens_.size(); ++i) placeScreen(*screens_[i], layout.outputs[i]);
+        if (portal_) showClear();
     }
 
     Image& backImage() override { return back_; }
@@ -139,6 +144,12 @@ public:
             presentOn(*s, {&whole, 1});
         }
         connection_.flush();
+        // The clear buffers are replaced: the compositor no longer shows them.
+        for (auto& s : screens_) {
+            if (s->clear) wl_buffer_destroy(s->clear);
+            s->clear = nullptr;
+            s->clearMemory.reset();
+        }
     }
 
     void present(std::span<const Rect> changed) override {
@@ -339,23 +350,69 @@ private:
     }
     static inline const xdg_toplevel_listener toplevelListener = makeToplevelListener();
 
-    // The portal's picture of the whole desktop, laid over the back image;
-    // nearest pixels where its size is not the desktop's.
+    // The portal path's windows up before the portal is asked anything, so
+    // they cover the screen and take the keyboard while it answers; clear, so
+    // the desktop shows through them until the saver's first picture, and a
+    // screen cast records the desktop and not them.
+    void showClear() {
+        for (auto& s : screens_) {
+            if (!s->configured || s->closed) continue;
+            const std::size_t bytes = std::size_t(s->place.width) * s->place.height * 4;
+            s->clearMemory = std::make_unique<ShmMemory>(connection_.shm, bytes);
+            if (!s->clearMemory->usable()) continue;
+            s->clear = s->clearMemory->buffer(0, s->place.width, s->place.height, s->place.width * 4, true);
+            wl_surface_attach(s->surface, s->clear, 0, 0);
+            wl_surface_damage_buffer(s->surface, 0, 0, s->place.width, s->place.height);
+            wl_surface_commit(s->surface);
+        }
+        connection_.roundtrip();
+    }
+
+    // While the portal is asked: a key, a button or a signal ends the wait.
+    bool stopAsked() {
+        const timespec past{};
+        if (!broken_ && !connection_.wait(&past, posix::terminationFd())) broken_ = true;
+        return stopInput_ || posix::terminationRequested() || broken_;
+    }
+
+    // The portal's picture laid over the back image, each monitor's frame at
+    // its output's place (nearest pixels where the sizes differ); the built-in
+    // picture and one line when the portal gave none.
     void snapshotFromPortal() {
-        std::string why;
-        const Image shot = portalScreenshot(why);
-        if (shot.width() == 0) {
-            std::fprintf(stderr, "cindrel: no picture of the desktop (%s); it stays black\n", why.c_str());
+        PortalPicture picture = portalPicture([this] { return stopAsked(); });
+        if (picture.interrupted) return;  // the run ends at the first yield
+        if (picture.whole.width() > 0) {
+            scaleInto(Rect{0, 0, back_.width(), back_.height()}, picture.whole);
             return;
         }
-        if (shot.width() == back_.width() && shot.height() == back_.height()) {
-            copy(back_, 0, 0, back_.width(), back_.height(), shot, 0, 0, Rule::Copy);
+        if (picture.monitors.empty()) {
+            std::fprintf(stderr, "cindrel: no picture of the desktop (%s); the built-in picture shows instead\n",
+                         picture.why.c_str());
+            drawBuiltInPicture(back_);
             return;
         }
-        for (int y = 0; y < back_.height(); ++y) {
-            const int sy = int((long long)y * shot.height() / back_.height());
-            for (int x = 0; x < back_.width(); ++x)
-                back_.set(x, y, shot.at(int((long long)x * shot.width() / back_.width()), sy));
+        // Each frame where its stream's position is its output's; in the order
+        // of the outputs where positions do not tell them apart (wlroots gives
+        // every wl_output 0, 0).
+        const auto at = [](const Output& o, const CastPicture& m) { return m.x == o.x && m.y == o.y; };
+        const bool byOrder = picture.monitors.size() == screens_.size() &&
+                             std::any_of(screens_.begin(), screens_.end(), [&](const auto& s) {
+                                 return std::count_if(picture.monitors.begin(), picture.monitors.end(),
+                                                      [&](const CastPicture& m) { return at(*s->output, m); }) != 1;
+                             });
+        for (std::size_t i = 0; i < screens_.size(); ++i) {
+            const CastPicture* match = byOrder ? &picture.monitors[i] : nullptr;
+            for (const CastPicture& m : picture.monitors)
+                if (!byOrder && at(*screens_[i]->output, m)) match = &m;
+            if (match) scaleInto(screens_[i]->place, match->image);
+        }
+    }
+
+    void scaleInto(const Rect& place, const Image& from) {
+        for (int y = 0; y < place.height; ++y) {
+            const int sy = int((long long)y * from.height() / place.height);
+            for (int x = 0; x < place.width; ++x)
+                back_.set(place.x + x, place.y + y, from.at(int((long long)x * from.width() / place.width), sy));
         }
     }
 
@@ -395,8 +452,10 @@ private:
         static_cast<WaylandSaverWindow*>(data)->queueMove(sx, sy);
     }
     static void onButton(void* data, wl_pointer*, uint32_t, uint32_t, uint32_t, uint32_t state) {
-        if (state == WL_POINTER_BUTTON_STATE_PRESSED)
-            static_cast<WaylandSaverWindow*>(data)->queue_.push({InputEvent::Kind::Click});
+        if (state != WL_POINTER_BUTTON_STATE_PRESSED) return;
+        auto* w = static_cast<WaylandSaverWindow*>(data);
+        w->queue_.push({InputEvent::Kind::Click});
+        w->stopInput_ = true;
     }
     static void onAxis(void*, wl_pointer*, uint32_t, uint32_t, wl_fixed_t) {}
     static void onFrame(void*, wl_pointer*) {}
@@ -424,8 +483,10 @@ private:
     // Only a press: the release of a key held when the saver started (the
     // Enter that launched it) is not a key.
     static void onKey(void* data, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t state) {
-        if (state == WL_KEYBOARD_KEY_STATE_PRESSED)
-            static_cast<WaylandSaverWindow*>(data)->queue_.push({InputEvent::Kind::Key});
+        if (state != WL_KEYBOARD_KEY_STATE_PRESSED) return;
+        auto* w = static_cast<WaylandSaverWindow*>(data);
+        w->queue_.push({InputEvent::Kind::Key});
+        w->stopInput_ = true;
     }
     static void onModifiers(void*, wl_keyboard*, uint32_t, uint32_t, uint32_t, uint32_t, uint32_t) {}
     static void onRepeatInfo(void*, wl_keyboard*, int32_t, int32_t) {}
@@ -447,6 +508,7 @@ private:
     wl_keyboard* keyboard_ = nullptr;
     Screen* pointerOn_ = nullptr;
     bool broken_ = false;
+    bool stopInput_ = false;  // a key or a button came (ends a portal's wait)
 };
 
 }  // namespace

@@ -25,8 +25,10 @@
 //   surface the compositor closes or a broken connection end the run as a key does;
 // - the cursor: none over the surfaces while ShowCursor's count is below zero;
 // - the portal path (`portal`): one fullscreen xdg_toplevel per output instead
-//   of the layer surfaces, and the snapshot from the desktop portal's
-//   Screenshot (wayland_portal.h), taken before any window has a buffer.
+//   of the layer surfaces, up and clear (the desktop through it) before the
+//   portal is asked, so a key ends the run whatever the portal does; the
+//   snapshot from the desktop portal (wayland_portal.h), each monitor's frame
+//   at its output's place, or the built-in picture and one line.
 #include <functional>
 #include <memory>
 

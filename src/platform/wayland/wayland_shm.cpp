@@ -25,8 +25,9 @@ ShmMemory::~ShmMemory() {
     if (data_) munmap(data_, size_);
 }
 
-wl_buffer* ShmMemory::buffer(std::size_t offset, int width, int height, int strideBytes) {
-    return wl_shm_pool_create_buffer(pool_, int(offset), width, height, strideBytes, WL_SHM_FORMAT_XRGB8888);
+wl_buffer* ShmMemory::buffer(std::size_t offset, int width, int height, int strideBytes, bool alpha) {
+    return wl_shm_pool_create_buffer(pool_, int(offset), width, height, strideBytes,
+                                     alpha ? WL_SHM_FORMAT_ARGB8888 : WL_SHM_FORMAT_XRGB8888);
 }
 
 }  // namespace cindrel::wayland

@@ -20,8 +20,9 @@ public:
 
     bool usable() const { return pool_ != nullptr; }
     std::uint8_t* data() { return data_; }
-    // A buffer of 32-bit XRGB8888 pixels from `offset`, rows `strideBytes` apart.
-    wl_buffer* buffer(std::size_t offset, int width, int height, int strideBytes);
+    // A buffer of 32-bit XRGB8888 pixels from `offset`, rows `strideBytes` apart;
+    // with `alpha`, ARGB8888 (zeroed memory is then clear, the desktop through it).
+    wl_buffer* buffer(std::size_t offset, int width, int height, int strideBytes, bool alpha = false);
 
 private:
     std::uint8_t* data_ = nullptr;

@@ -10,7 +10,7 @@
 // - the desktop's own blanking, where it can be read, in one line at the start;
 // - what asks the screen to stay on: org.freedesktop.ScreenSaver owned where
 //   no one else does, GNOME's session inhibitors read (session_inhibitions.h);
-// - on GNOME and KDE, the portal grant the saver's picture needs, asked for
+// - on GNOME and KDE on Wayland, the portal grant the saver's picture needs, asked for
 //   while the user is present;
 // - then the loop (services/posix/idle_watcher.h) until a signal or the
 //   display's loss.
@@ -27,12 +27,14 @@
 #include <string>
 
 #include "platform/wayland/mutter_idle_source.h"
+#include "platform/wayland/portal_token.h"
 #include "platform/wayland/session_inhibitions.h"
 #include "platform/wayland/wayland_idle_source.h"
 #include "platform/wayland/wayland_lock.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_idle_source.h"
 #include "platform/x11/x11_saver_claim.h"
+#include "services/posix/dialogs_program.h"
 #include "services/posix/idle_watcher.h"
 #include "services/posix/termination.h"
 
@@ -78,20 +80,18 @@ std::string gnomeBlanking() {
 }
 
 // The screen cast grant the saver's picture needs on GNOME and KDE, kept by
-// `cindrel --grant` in the state folder; asked for now, while the user is
-// here to answer, when none is kept.
+// `cindrel --grant` (portal_token.h); asked for now, while the user is here
+// to answer, when none is kept. A child of its own, so what it loads
+// (PipeWire, the portal's answers) is not the watcher's.
 void keepPortalGrant() {
     if (!onDesktop("GNOME") && !onDesktop("KDE")) return;
-    const char* state = std::getenv("XDG_STATE_HOME");
-    const char* home = std::getenv("HOME");
-    std::string folder = state && *state == '/' ? state : std::string(home ? home : "") + "/.local/state";
-    if (access((folder + "/cindrel/screencast-token").c_str(), F_OK) == 0) return;
-    char self[] = "/proc/self/exe";
+    if (!wayland::readRestoreToken().empty()) return;
+    const std::string self = posix::thisProgram();
     char name[] = "cindrel";
     char grant[] = "--grant";
     char* arguments[] = {name, grant, nullptr};
     pid_t pid = 0;
-    if (posix_spawn(&pid, self, nullptr, nullptr, arguments, environ) != 0) return;
+    if (posix_spawn(&pid, self.c_str(), nullptr, nullptr, arguments, environ) != 0) return;
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
 }
@@ -121,7 +121,6 @@ int watchX11(int minutes) {
     std::string blanking = x11::serverBlanking(connection.get());
     if (blanking.empty()) blanking = gnomeBlanking();
     sayStart(minutes, blanking);
-    keepPortalGrant();
     const auto inhibitions = wayland::openSessionInhibitions();
     return posix::watchIdle(*source, posix::idleTimeout(minutes), inhibitions.get());
 }

@@ -5,7 +5,8 @@
 // This is where the Linux program is put together: which backend shows what.
 // - the answers that need no display (--help, --version, an unknown option,
 //   no argument at all), given before any display is opened, and
-//   --add-to-xscreensaver, which edits a file and ends;
+//   --add-to-xscreensaver, which edits a file and ends; --grant, which asks
+//   the desktop portal for the screen cast /s takes its picture with and ends;
 // - --idle: the watcher for the session (idle_main.cpp), which runs this
 //   program's /s as its child;
 // - /c and /a: the dialogs program (Qt), which this process becomes (exec);
@@ -86,6 +87,7 @@ int main(int argc, char** argv) {
         case Action::NoArgument: std::fputs(cindrel::usageText().c_str(), stderr); return 0;
         case Action::Error: std::fprintf(stderr, "cindrel: %s\n", invocation.error.c_str()); return 2;
         case Action::AddToXscreensaver: return cindrel::xscreensaver::addToXscreensaver();
+        case Action::Grant: return cindrel::wayland::grantDesktopPicture();
         case Action::Idle: return cindrel::runIdleWatcher(invocation.idleMinutes);
         case Action::Switch:
         case Action::Hack: break;

@@ -58,13 +58,18 @@ int canCreateBeside(const std::string& path) {
 }
 
 int replaceWhole(const std::string& path, std::string_view bytes) {
-    std::vector<char> name = temporaryName(path);
-    const int fd = mkostemp(name.data(), O_CLOEXEC);
-    if (fd < 0) return lastError();
     struct stat old {};
     const mode_t mode = ::stat(path.c_str(), &old) == 0 ? (old.st_mode & 07777) : newFileMode();
+    return replaceWhole(path, bytes, mode);
+}
+
+int replaceWhole(const std::string& path, std::string_view bytes, unsigned mode) {
+    std::vector<char> name = temporaryName(path);
+    // mkostemp makes the new file 0600, so it is never more open than `mode`.
+    const int fd = mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0) return lastError();
     int error = writeAll(fd, bytes);
-    if (!error && ::fchmod(fd, mode) != 0) error = lastError();
+    if (!error && ::fchmod(fd, mode_t(mode)) != 0) error = lastError();
     // The data must be on the disk before the name points at it: a rename that
     // lands first would leave an empty file after a crash.
     if (!error && ::fsync(fd) != 0) error = lastError();

@@ -12,6 +12,9 @@ namespace cindrel::posix {
 // 0 when `path` now holds exactly `bytes`, else the errno of the step that failed.
 // A new file takes the old one's permissions, or 0666 less the umask.
 int replaceWhole(const std::string& path, std::string_view bytes);
+// The same with `mode` whatever the old file had: a secret is never readable
+// by others, not even for the moment between the write and a chmod.
+int replaceWhole(const std::string& path, std::string_view bytes, unsigned mode);
 
 // Whether a new file can be made in the folder of `path`: 0, or the errno.
 // Nothing is left behind.

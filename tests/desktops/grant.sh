@@ -1,0 +1,123 @@
+#!/usr/bin/env bash
+# `cindrel --grant`, answered as a user would through the desktop's input,
+# then two runs of /s in a row on two monitors of different sizes (on KDE
+# the same size: kwin_wayland --virtual gives every output the first one's).
+# Neither run asks again: through each, every monitor shows its own part of
+# the desktop (the ball aside), with no cursor in the picture where the
+# pointer is; no white frame comes through the start (the screen sampled
+# every 16 ms, or as fast as the compositor's screenshot D-Bus allows: the
+# rate it got is said); a key ends each run with status 0. On KDE the user
+# has no ~/Pictures (where KDE's screenshot portal saves its file).
+source "$(dirname "$0")/lib.sh" "$@"
+
+MONITORS=(1280x720 800x600)
+start_desktop
+ping_portal
+if [[ $DESKTOP == kde ]]; then
+    as_user test ! -e "$test_home/Pictures" || fail "the user has a ~/Pictures"
+fi
+
+# cursor_found: the live cursor shows in a shot that has it drawn in, and
+# not in one without it; where, in cursor_box (x y w h).
+cursor_found() {
+    local box x y w h
+    shot "$work/plain.rgb" && shot "$work/cursor.rgb" cursor || return 1
+    (($(differing "$work/plain.rgb" "$work/cursor.rgb") > 20)) || return 1
+    box=$(convert -size "${WIDTH}x$HEIGHT" -depth 8 "rgb:$work/plain.rgb" "rgb:$work/cursor.rgb" \
+        -compose difference -composite -colorspace gray -threshold 0 -trim -format '%X %Y %w %h' info:) || return 1
+    read -r x y w h <<<"$box"
+    ((w < 128 && h < 128)) || return 1
+    cursor_box=("${x#+}" "${y#+}" "$w" "$h")
+}
+# own_desktop N: monitor N shows its part of the desktop, but for the ball
+# and its track (and the top bar's clock turning).
+own_desktop() {
+    local size=$((monitor_w[$1] * monitor_h[$1]))
+    shot "$work/now.rgb" || return 1
+    monitor "$work/now.rgb" "$1" "$work/now-monitor.rgb"
+    monitor "$work/before.rgb" "$1" "$work/before-monitor.rgb"
+    off=$(compare -metric AE -size "${monitor_w[$1]}x${monitor_h[$1]}" -depth 8 "rgb:$work/now-monitor.rgb" \
+        "rgb:$work/before-monitor.rgb" null: 2>&1 || true)
+    ((off < size / 20))
+}
+# no_cursor: with the live cursor drawn in, where the pointer is shows what
+# the desktop showed there without one (the ball may pass: a few tries).
+no_cursor() {
+    shot "$work/now.rgb" cursor || return 1
+    crop "$work/now.rgb" "${cursor_box[@]}" "$work/now-cursor.rgb"
+    off=$(compare -metric AE -fuzz 4% -size "${cursor_box[2]}x${cursor_box[3]}" -depth 8 "rgb:$work/now-cursor.rgb" \
+        "rgb:$work/before-cursor.rgb" null: 2>&1 || true)
+    ((off < 4))
+}
+
+# The question. GNOME's chooser, to the keyboard: Tab puts the focus on the
+# first monitor's row and chooses it; Ctrl+Down and Ctrl+Space choose the
+# second as well; Ctrl+Tab leaves the list, through Cancel to Share. (The
+# dialog takes its first modifier as nothing: a lone Shift spends it.)
+# KDE's takes no keyboard focus on its list: the pointer, from its start at
+# the first monitor's centre, clicks the first entry, "Full Workspace" (both
+# monitors in one stream), then Share, where KWin puts the dialog (centred
+# on the first monitor).
+answer() {
+    if [[ $DESKTOP == gnome ]]; then
+        pointer key Tab Shift_L Control_L+Down Control_L+space Control_L+Tab Control_L+Tab space
+    else
+        pointer move -122 -33
+        pointer click
+        pointer move 239 279
+        pointer click
+    fi
+}
+holds_still() { cp "$work/now.rgb" "$work/still.rgb" && shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$work/still.rgb"; }
+asks() { ! running "$grant" || { shot "$work/now.rgb" && (($(differing "$work/before.rgb" "$work/now.rgb") > 2000)); }; }
+as_user "$CINDREL" --grant >"$work/grant.log" 2>&1 &
+grant=$!
+started+=("$grant")
+wait_for 1200 asks || true
+running "$grant" || fail "cindrel --grant asks nothing: $(cat "$work/grant.log")"
+wait_for 200 holds_still || fail "the question does not hold still"
+answer
+wait_pid 30 "$grant"
+[[ $status == 0 ]] || fail "cindrel --grant: status $status: $(cat "$work/grant.log")"
+[[ -s $work/grant.log ]] || fail "cindrel --grant does not say what it kept"
+pass "cindrel --grant, answered: $(cat "$work/grant.log")"
+
+# The pointer well inside the first monitor (GNOME's starts at its top left
+# corner, KDE's is where Share was); where the cursor shows.
+if [[ $DESKTOP == gnome ]]; then pointer move 300 200; else pointer move -300 -300; fi
+wait_for 100 cursor_found || fail "no cursor shows on the desktop"
+shot "$work/before.rgb"
+crop "$work/before.rgb" "${cursor_box[@]}" "$work/before-cursor.rgb"
+pass "the cursor shows at ${cursor_box[*]} (x y w h)"
+
+# Two areas in each monitor, clear of the top bar and of the cursor.
+areas=()
+for i in "${!monitor_x[@]}"; do
+    areas+=("$((monitor_x[i] + monitor_w[i] / 4)),$((monitor_h[i] * 3 / 4)),16,16"
+            "$((monitor_x[i] + monitor_w[i] * 3 / 4)),$((monitor_h[i] * 3 / 4)),16,16")
+done
+
+for run in 1 2; do
+    as_user python3 "$test_home/bin/screen.py" "$DESKTOP" watch 4 "${areas[@]}" >"$work/watch.log" 2>&1 &
+    watch=$!
+    started+=("$watch")
+    wait_for 400 grep -q '^watching$' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
+    start_saver
+    for i in "${!monitor_x[@]}"; do
+        wait_for 100 own_desktop "$i" ||
+            fail "run $run: monitor $i shows not its own desktop ($off pixels differ; $(kept "$work/now.rgb" seen)):" \
+                "$(cat "$work/cindrel.log")"
+    done
+    wait_for 100 no_cursor ||
+        fail "run $run: a cursor shows where the pointer is ($off pixels differ; $(kept "$work/now.rgb" seen))"
+    pass "run $run: no question; each monitor shows its own desktop; no cursor"
+    wait_pid 30 "$watch"
+    grep -q '^rounds ' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
+    ! grep -q '^white ' "$work/watch.log" || fail "run $run: a white frame at $(grep '^white ' "$work/watch.log" | head -3)"
+    rounds=$(grep '^rounds ' "$work/watch.log")
+    pass "run $run: no white frame: ${rounds#rounds } (${#areas[@]} areas a round)"
+    pointer key a
+    wait_exit 10
+    [[ $status == 0 ]] || fail "run $run: a key: status $status: $(cat "$work/cindrel.log")"
+    pass "run $run: a key ends it, status 0"
+done
