@@ -29,13 +29,17 @@ saver_pid() { pgrep -P "$watcher" -x cindrel; }
 saver_runs() { saver_pid >/dev/null; }
 no_saver() { ! saver_runs; }
 
+# How much sooner than its timeout the display's own idle timer may fire: the
+# clock's hundredth, and more where the sourcing test says so.
+IDLE_SLACK_MS=${IDLE_SLACK_MS:-10}
+
 # expect_start_after SINCE WHAT: a saver starts (within half a minute), and no
-# sooner than a full timeout after SINCE (uptime_cs), within the clock's hundredth.
+# sooner than a full timeout after SINCE (uptime_cs), within IDLE_SLACK_MS.
 expect_start_after() {
     wait_for 600 saver_runs || fail "$2: no saver started: $(cat "$work/"*.log)"
     local at
     at=$(started_cs "$(saver_pid)")
-    ((at * 10 >= $1 * 10 + IDLE_MS - 10)) ||
+    ((at * 10 >= $1 * 10 + IDLE_MS - IDLE_SLACK_MS)) ||
         fail "$2: a saver started $(((at - $1) * 10)) ms after it, the timeout is $IDLE_MS ms"
 }
 
