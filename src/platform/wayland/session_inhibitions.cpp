@@ -1,6 +1,9 @@
 #include "session_inhibitions.h"
 
+#include <unistd.h>
+
 #include <cerrno>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -139,9 +142,19 @@ bool SessionInhibitions::process() {
     return !held_.empty() || gnomeHeld_;
 }
 
+// Whether a session bus may be there, asked before libsystemd is loaded (1.2 MB
+// of the watcher's resident memory, with what it brings).
+bool sessionBusNamed() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0;
+}
+
 }  // namespace
 
 std::unique_ptr<posix::InhibitionSource> openSessionInhibitions() {
+    if (!sessionBusNamed()) return nullptr;
     const SdBus* sd = sdBus();
     sd_bus* bus = nullptr;
     if (!sd || sd->open_user(&bus) < 0) return nullptr;
