@@ -1,5 +1,9 @@
 #include "x11_idle_source.h"
 
+#include <sys/uio.h>
+#include <xcb/xcbext.h>
+
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <utility>
@@ -130,11 +134,57 @@ bool xscreensaverDaemonRuns(xcb_connection_t* c, xcb_window_t root) {
     return false;
 }
 
+namespace {
+
+// DPMS by hand: libxcb's DPMS library is not one the tree builds with, and two
+// requests without a body are all the watcher asks. The reply's fields start
+// after its 8-byte head: Info gives the power level (CARD16) and the state
+// (BOOL), GetTimeouts standby, suspend and off (CARD16 each).
+Reply<std::uint8_t> dpmsRequest(xcb_connection_t* c, std::uint8_t minor) {
+    static xcb_extension_t dpms = {"DPMS", 0};
+    const xcb_query_extension_reply_t* present = xcb_get_extension_data(c, &dpms);
+    if (!present || !present->present) return reply<std::uint8_t>(nullptr);
+    struct {
+        std::uint8_t major, minor;
+        std::uint16_t length;
+    } request{0, minor, 1};
+    iovec parts[4] = {};
+    parts[2] = {&request, sizeof request};
+    xcb_protocol_request_t protocol = {1, &dpms, minor, 0};
+    const unsigned sequence = xcb_send_request(c, XCB_REQUEST_CHECKED, parts + 2, &protocol);
+    return reply(static_cast<std::uint8_t*>(xcb_wait_for_reply(c, sequence, nullptr)));
+}
+
+std::uint16_t field16(const std::uint8_t* reply, std::size_t at) {
+    std::uint16_t value = 0;
+    std::memcpy(&value, reply + 8 + at, sizeof value);
+    return value;
+}
+
+// The shortest of DPMS's timeouts when it is on; 0 otherwise.
+unsigned dpmsSeconds(xcb_connection_t* c) {
+    const auto info = dpmsRequest(c, 7);
+    if (!info || info.get()[8 + 2] == 0) return 0;
+    const auto timeouts = dpmsRequest(c, 2);
+    if (!timeouts) return 0;
+    unsigned shortest = 0;
+    for (std::size_t at : {0u, 2u, 4u})
+        if (const unsigned t = field16(timeouts.get(), at); t && (!shortest || t < shortest)) shortest = t;
+    return shortest;
+}
+
+}  // namespace
+
 std::string serverBlanking(xcb_connection_t* c) {
+    std::string said;
     const auto saver = reply(xcb_get_screen_saver_reply(c, xcb_get_screen_saver(c), nullptr));
-    if (!saver || saver->timeout == 0) return {};
-    return "the X server blanks the screen by itself after " + std::to_string(saver->timeout) +
-           " s without input (xset s off turns that off)";
+    if (saver && saver->timeout)
+        said = "the X server blanks the screen by itself after " + std::to_string(saver->timeout) +
+               " s without input (xset s off turns that off)";
+    if (const unsigned dpms = dpmsSeconds(c))
+        said += (said.empty() ? "" : "; ") + std::string("its DPMS turns the screen off after ") +
+                std::to_string(dpms) + " s (xset -dpms turns that off)";
+    return said;
 }
 
 }  // namespace cindrel::x11
