@@ -1,7 +1,7 @@
 # shellcheck shell=bash
 # shellcheck disable=SC2154  # $watcher and IDLE_MS come from the sourcing test
-# The watcher (cindrel --idle) on a real display, shared by tests/x11 and
-# tests/wayland: when its saver starts, timed by the saver process's own
+# The watcher (cindrel --idle) on a real display, shared by tests/x11,
+# tests/wayland and tests/desktops: when its saver starts, timed by the saver process's own
 # start. The sourcing test sets IDLE_MS (the watcher's timeout, a test build's
 # CINDREL_TEST_IDLE_MS) and $watcher (the pid of "cindrel --idle" itself), and
 # defines key (a key typed through the display), nudge (the pointer moved by
