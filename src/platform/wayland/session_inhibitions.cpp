@@ -159,7 +159,11 @@ std::unique_ptr<posix::InhibitionSource> openSessionInhibitions() {
     sd_bus* bus = nullptr;
     if (!sd || sd->open_user(&bus) < 0) return nullptr;
     auto inhibitions = std::make_unique<SessionInhibitions>(*sd, bus);
-    if (inhibitions->own() || inhibitions->followGnome()) return inhibitions;
+    // Both where both are there: a GNOME without a proxy for the name still
+    // has its session manager's inhibitors (gtk_application_inhibit).
+    const bool owned = inhibitions->own();
+    const bool gnome = inhibitions->followGnome();
+    if (owned || gnome) return inhibitions;
     return nullptr;
 }
 

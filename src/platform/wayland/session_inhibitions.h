@@ -9,7 +9,7 @@
 //   paths programs use (/org/freedesktop/ScreenSaver and /ScreenSaver); an
 //   inhibition is also given back when its caller leaves the bus
 //   (NameOwnerChanged), so a player that dies never keeps the saver away;
-// - where the desktop owns it and runs GNOME's session manager, that
+// - where GNOME's session manager runs (whoever owns the name), that
 //   manager's IsInhibited with the idle flag (8), asked again at each
 //   InhibitorAdded and InhibitorRemoved;
 // - null where there is no session bus, or its owner is another desktop's,
