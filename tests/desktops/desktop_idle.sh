@@ -4,7 +4,8 @@
 # idle for its timeout (a test build's milliseconds), the saver shows; a key
 # ends it; the next start only a full timeout after that key, after a key
 # before the timeout, and after a nudge during a run; a second watcher
-# refuses in one line; SIGTERM ends it and its saver.
+# refuses in one line; SIGTERM ends it and its saver; the desktop's own
+# blanking is said in the start line.
 source "$(dirname "$0")/lib.sh" "$@"
 source "$here/../shell/idle_watch.sh"
 
@@ -47,3 +48,27 @@ wait_exit 10
 run_gone() { ! running "$run"; }
 wait_for 100 run_gone || fail "the saver outlived the watcher"
 pass "SIGTERM ends the watcher and its saver (status 0)"
+
+# The desktop's own blanking, said at the start: GNOME's idle-delay (through
+# gsettings, from a settings file of this watcher's own), KDE's screen energy
+# saving. A grant is kept, so the watcher asks for none.
+own_config=$test_home/watcher-config
+echo stand-in-token | put_as_user "$test_home/.local/state/cindrel/screencast-token" 600
+if [[ $DESKTOP == gnome ]]; then
+    printf '[org/gnome/desktop/session]\nidle-delay=uint32 300\n' |
+        put_as_user "$own_config/glib-2.0/settings/keyfile" 644
+    expected="GNOME blanks the screen after 300 s"
+    variables=(XDG_CURRENT_DESKTOP=GNOME GSETTINGS_BACKEND=keyfile)
+else
+    printf '[AC][DimDisplay]\nidleTime=300000\n\n[AC][DPMSControl]\nidleTime=420\nlockBeforeTurnOff=0\n' |
+        put_as_user "$own_config/powermanagementprofilesrc" 644
+    expected="KDE turns the screen off after 420 s"
+    variables=(XDG_CURRENT_DESKTOP=KDE)
+fi
+start_cindrel "${variables[@]}" XDG_CONFIG_HOME="$own_config" CINDREL_TEST_IDLE_MS=600000 --idle
+wait_for 400 grep -q 'the saver starts' "$work/cindrel.log" || fail "the watcher did not start: $(cat "$work/cindrel.log")"
+grep -q "$expected" "$work/cindrel.log" || fail "the start line does not say '$expected': $(cat "$work/cindrel.log")"
+send TERM "$(pgrep -o -u "$test_user" -x cindrel)"
+wait_exit 10
+[[ $status == 0 ]] || fail "after SIGTERM: watcher status $status"
+pass "the desktop's own blanking said at the start: $(cat "$work/cindrel.log")"

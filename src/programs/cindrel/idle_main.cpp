@@ -79,6 +79,28 @@ std::string gnomeBlanking() {
            " s (gsettings set org.gnome.desktop.session idle-delay 0 turns that off)";
 }
 
+// KDE's own: the screen energy saving of its AC profile (powerdevil's
+// powermanagementprofilesrc: [AC][DPMSControl] idleTime, in seconds), where
+// the user has set it.
+std::string kdeBlanking() {
+    if (!onDesktop("KDE")) return {};
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    const char* home = std::getenv("HOME");
+    const std::string folder = config && *config == '/' ? config : std::string(home ? home : "") + "/.config";
+    FILE* file = std::fopen((folder + "/powermanagementprofilesrc").c_str(), "r");
+    if (!file) return {};
+    long seconds = 0;
+    bool inGroup = false;
+    for (char line[256]; std::fgets(line, sizeof line, file);) {
+        if (line[0] == '[') inGroup = std::strncmp(line, "[AC][DPMSControl]", 17) == 0;
+        else if (inGroup && std::strncmp(line, "idleTime=", 9) == 0) seconds = std::strtol(line + 9, nullptr, 10);
+    }
+    std::fclose(file);
+    if (seconds <= 0) return {};
+    return "KDE turns the screen off after " + std::to_string(seconds) +
+           " s (System Settings, Power Management, Screen Energy Saving)";
+}
+
 // The screen cast grant the saver's picture needs on GNOME and KDE, kept by
 // `cindrel --grant` (portal_token.h); asked for now, while the user is here
 // to answer, when none is kept. A child of its own, so what it loads
@@ -99,7 +121,8 @@ void keepPortalGrant() {
 int watchWayland(IdleSource& source, int minutes) {
     wayland::SessionLock lock(wayland::SessionLock::kWatcher);
     if (!lock.take()) return alreadyWatched();
-    sayStart(minutes, gnomeBlanking());
+    const std::string gnome = gnomeBlanking();
+    sayStart(minutes, gnome.empty() ? kdeBlanking() : gnome);
     keepPortalGrant();
     const auto inhibitions = wayland::openSessionInhibitions();
     return posix::watchIdle(source, posix::idleTimeout(minutes), inhibitions.get());
@@ -120,6 +143,7 @@ int watchX11(int minutes) {
     if (!source) return 1;
     std::string blanking = x11::serverBlanking(connection.get());
     if (blanking.empty()) blanking = gnomeBlanking();
+    if (blanking.empty()) blanking = kdeBlanking();
     sayStart(minutes, blanking);
     const auto inhibitions = wayland::openSessionInhibitions();
     return posix::watchIdle(*source, posix::idleTimeout(minutes), inhibitions.get());
