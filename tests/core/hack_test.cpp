@@ -160,7 +160,8 @@ TEST(CommandLine, UsageNamesEverySwitchOptionAndTheSettingsFileInATerminalsWidth
         EXPECT_LT(end - start, 80u) << usage.substr(start, end - start);
     for (const char* word : {"/s", "/c", "/a", "/p", "--root", "--window-id ID", "--speed N", "--sensy",
                              "--no-sensy", "--crazy", "--no-crazy", "--help", "-h", "--version",
-                             "XSCREENSAVER_WINDOW", "cindrel/vbCheck.ini", "ColorE", "--add-to-xscreensaver", "--grant"})
+                             "XSCREENSAVER_WINDOW", "cindrel/vbCheck.ini", "ColorE", "--add-to-xscreensaver", "--grant",
+                             "--idle [MINUTES]", "enable --now cindrel-idle", "~/.config/autostart"})
         EXPECT_NE(usage.find(word), std::string::npos) << word;
     EXPECT_EQ(usage.back(), '\n');
 }
@@ -296,3 +297,44 @@ TEST(CommandLine, ErrorLinesShowAHugeArgumentShortened) {
 }  // namespace
 }  // namespace cindrel
 
+
+namespace cindrel {
+namespace {
+
+// --idle and its minutes: alone on the line, whole minutes in range.
+TEST(CommandLine, IdleTakesWholeMinutesAlone) {
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<int> minutes;  // none: refused with status 2
+    } cases[] = {
+        {{"--idle"}, kDefaultIdleMinutes},
+        {{"--idle", "3"}, 3},
+        {{"-idle", "1"}, 1},
+        {{"--idle=1440"}, 1440},
+        {{"--idle", "1441"}, {}},
+        {{"--idle", "0"}, {}},
+        {{"--idle", "-5"}, {}},
+        {{"--idle", "2.5"}, {}},
+        {{"--idle", "five"}, {}},
+        {{"--idle="}, {}},
+        {{"--idle", "5", "6"}, {}},
+        {{"--idle=5", "6"}, {}},
+        {{"--root", "--idle"}, {}},
+        {{"--idle", "--root"}, {}},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const std::string& a : c.arguments) trace += a + " ";
+        SCOPED_TRACE(trace);
+        const Invocation i = parseInvocation(c.arguments, std::nullopt);
+        if (!c.minutes) {
+            EXPECT_EQ(i.action, Invocation::Action::Error);
+            continue;
+        }
+        ASSERT_EQ(i.action, Invocation::Action::Idle) << i.error;
+        EXPECT_EQ(i.idleMinutes, *c.minutes);
+    }
+}
+
+}  // namespace
+}  // namespace cindrel

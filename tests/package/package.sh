@@ -45,6 +45,8 @@ expected=(
     "./usr/share/man/man6/cindrel.6.gz"
     "./usr/share/applications/cindrel.desktop"
     "./usr/share/applications/screensavers/cindrel.desktop"
+    "./usr/lib/systemd/user/cindrel-idle.service"
+    "./usr/share/cindrel/cindrel-idle.desktop"
     "./usr/share/doc/cindrel/copyright"
     "./usr/share/doc/cindrel/changelog.gz"
 )
@@ -55,7 +57,7 @@ done
 pass "dpkg-deb -c lists the ${#expected[@]} installed files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for package in fonts-liberation qt6-wayland libsystemd0 libpipewire-0.3-0 libc6 libqt6widgets6 libxcb1 libxcb-shm0 libxcb-screensaver0 libxcb-randr0 \
+for package in fonts-liberation qt6-wayland libsystemd0 libpipewire-0.3-0 libc6 libqt6widgets6 libxcb1 libxcb-shm0 libxcb-screensaver0 libxcb-randr0 libxcb-sync1 \
     libwayland-client0 libpng16-16 libjpeg62-turbo; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done

@@ -151,7 +151,21 @@ user_pids() {
 # run_as_user COMMAND...: runs it as the test user (runuser, or as it is where
 # the invoking user stands in).
 run_as_user() {
-    if ((self_user)); then "$@"; else as_root runuser -u "$test_user" -- "$@"; fi
+    local runner
+    user_runner runner
+    "${runner[@]}" "$@"
+}
+
+# user_runner NAME: sets the array NAME to what runs a command as the test
+# user (nothing, runuser, or sudo and runuser), for a command started in the
+# background: `"${runner[@]}" CMD &` forks CMD itself, so $! is a process that
+# a signal ends, where a function run with & would be a subshell waiting on it.
+user_runner() {
+    local -n into=$1
+    into=()
+    ((self_user)) && return
+    into=(runuser -u "$test_user" --)
+    ((EUID == 0)) || into=(sudo -n "${into[@]}")
 }
 
 # as_user COMMAND...: runs it as the throwaway user, in an environment of its

@@ -68,7 +68,9 @@ start_sway() {
         echo "output HEADLESS-1 resolution ${WIDTH}x${HEIGHT} position 0 0 bg $work/picture.png fill"
     } >"$work/sway.config"
     chmod 644 "$work/sway.config"
-    run_as_user env -i HOME="$test_home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" "$owner_mark" \
+    local runner
+    user_runner runner
+    "${runner[@]}" env -i HOME="$test_home" PATH=/usr/bin:/bin XDG_RUNTIME_DIR="$runtime" "$owner_mark" \
         WLR_BACKENDS=headless WLR_LIBINPUT_NO_DEVICES=1 WLR_RENDERER=pixman \
         sway -c "$work/sway.config" >"$work/sway.log" 2>&1 &
     sway_pid=$!

@@ -48,6 +48,8 @@ cases=(
     "--root --speed|2|-|^cindrel: option \"--speed\" needs a value"
     "--speed 4|2|-|add --root or --window-id"
     "--window-id nonsense|2|-|not a window id: \"nonsense\""
+    "--idle 0|2|-|^cindrel: --idle takes whole minutes from 1 to 1440, not \"0\"$"
+    "--idle|1|-|^cindrel: no display: neither WAYLAND_DISPLAY nor DISPLAY is set"
 )
 for case in "${cases[@]}"; do
     # shellcheck disable=SC2034  # out and err are read through ${!stream}

@@ -16,13 +16,14 @@ namespace {
 // them (its app-defaults and the lines users copy say "-root"); any other word
 // after one dash is refused as one after two is.
 enum class Option {
-    Help, Version, AddToXscreensaver, RemoveFromXscreensaver, Grant, Root, WindowId, Speed, Sensy, NoSensy, Crazy, NoCrazy
+    Help, Version, AddToXscreensaver, RemoveFromXscreensaver, Grant, Idle, Root, WindowId, Speed, Sensy, NoSensy, Crazy,
+    NoCrazy
 };
 
 struct OptionEntry {
     Option option;
     std::string_view name;
-    std::string_view value;  // the value's name; empty for a flag
+    std::string_view value;  // the value's name; empty for a flag; in [] when it may be left out
     std::string_view help;
 };
 
@@ -40,6 +41,7 @@ constexpr OptionEntry kOptions[] = {
      "take it out of that list again (a switched-off entry too)"},
     {Option::Grant, "grant", "",
      "ask GNOME or KDE (Wayland) once for the desktop's picture"},
+    {Option::Idle, "idle", "[MINUTES]", "watch the session: run /s after MINUTES without input"},
     {Option::Help, "help", "", "print this text and exit"},
     {Option::Version, "version", "", "print the version and exit"},
 };
@@ -80,6 +82,26 @@ std::string joined(const std::vector<std::string>& arguments) {
     return text;
 }
 
+// --idle, --idle=N or --idle N: the watcher, alone on the line.
+Invocation idleInvocation(const std::vector<std::string>& arguments, std::size_t at, const Spelled& spelled) {
+    std::optional<std::string> minutes = spelled.inlineValue;
+    if (!minutes && arguments.size() == 2) minutes = arguments[1];
+    if (at != 0 || arguments.size() > (spelled.inlineValue ? 1u : 2u))
+        return failure("--idle takes no other argument than its minutes");
+    Invocation result;
+    result.action = Invocation::Action::Idle;
+    if (minutes) {
+        int n = 0;
+        const char* end = minutes->data() + minutes->size();
+        const auto parsed = std::from_chars(minutes->data(), end, n);
+        if (minutes->empty() || parsed.ec != std::errc() || parsed.ptr != end || n < 1 || n > kMaxIdleMinutes)
+            return failure("--idle takes whole minutes from 1 to " + std::to_string(kMaxIdleMinutes) + ", not " +
+                           quotedArgument(*minutes));
+        result.idleMinutes = n;
+    }
+    return result;
+}
+
 }  // namespace
 
 std::optional<std::uint32_t> parseWindowId(std::string_view text) {
@@ -118,6 +140,7 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
         }
         const OptionEntry& entry = *spelled.entry;
         std::string value;
+        if (entry.option == Option::Idle) return idleInvocation(arguments, i, spelled);
         if (!entry.value.empty()) {
             if (spelled.inlineValue) {
                 value = *spelled.inlineValue;
@@ -132,6 +155,7 @@ Invocation parseInvocation(const std::vector<std::string>& arguments,
         switch (entry.option) {
             case Option::Help: result.action = Invocation::Action::Help; return result;
             case Option::Version: result.action = Invocation::Action::Version; return result;
+            case Option::Idle: break;  // answered above
             case Option::AddToXscreensaver:
             case Option::RemoveFromXscreensaver:
                 if (arguments.size() != 1) return failure("--" + std::string(entry.name) + " takes no other argument");
@@ -184,6 +208,7 @@ std::string usageText() {
     text += "Usage: cindrel /s | /c | /a | /p\n";
     text += "       cindrel --root | --window-id ID [--speed N] [--[no-]sensy]\n";
     text += "               [--[no-]crazy]\n";
+    text += "       cindrel --idle [MINUTES]\n";
     text += "       cindrel --add-to-xscreensaver | --remove-from-xscreensaver\n";
     text += "       cindrel --grant | --help | --version\n\n";
     text += std::string(kProductName) + " " + std::string(kProductVersion) +
@@ -208,6 +233,12 @@ std::string usageText() {
     text += "both families on); with both families off only straight passes run. It runs\n";
     text += "until SIGTERM, SIGINT or SIGHUP, or until its window is destroyed. /c sets up\n";
     text += "the saver /s runs; xscreensaver's settings set up the hack.\n\n";
+    text += "--idle runs for the whole session and starts /s after MINUTES (default " +
+            std::to_string(kDefaultIdleMinutes) + ")\n";
+    text += "without input, never while a program asks the screen to stay on. With the\n";
+    text += "session: systemctl --user enable --now cindrel-idle (off: disable --now;\n";
+    text += "minutes: systemctl --user edit cindrel-idle), or copy cindrel-idle.desktop\n";
+    text += "to ~/.config/autostart. It refuses to run beside xscreensaver's daemon.\n\n";
     // The names the store uses, so the text cannot drift from them.
     const std::string file = "cindrel/" + std::string(keys::kApplication) + ".ini";
     text += "Settings: $XDG_CONFIG_HOME/" + file + "\n";

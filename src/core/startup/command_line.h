@@ -12,6 +12,10 @@
 
 namespace cindrel {
 
+// The watcher's timeout when --idle gives none, and the longest it takes (a day).
+constexpr int kDefaultIdleMinutes = 10;
+constexpr int kMaxIdleMinutes = 1440;
+
 struct Invocation {
     enum class Action {
         Switch,      // a Windows switch: startup() dispatches on `switchText`
@@ -21,6 +25,7 @@ struct Invocation {
         AddToXscreensaver,  // the hack added to ~/.xscreensaver's programs: list
         RemoveFromXscreensaver,  // the hack's entries taken out of that list
         Grant,                   // the desktop portal's screen cast granted, its restore token kept
+        Idle,                    // the watcher: the saver after `idleMinutes` without input
         NoArgument,  // the usage on standard error, status 0
         Error,       // `error` on standard error, status 2
     };
@@ -28,6 +33,7 @@ struct Invocation {
     std::string switchText;
     std::optional<std::uint32_t> window;
     SaverOverrides overrides;
+    int idleMinutes = kDefaultIdleMinutes;
     std::string error;
 };
 

@@ -16,6 +16,12 @@ namespace cindrel::wayland {
 
 class Connection;
 
+// The session lock's name for one kind of holder: <kind>-<display>, the
+// display being WAYLAND_DISPLAY's name (which may be a path: '/' becomes '_').
+inline constexpr const char* kSaverLock = "cindrel";         // one saver per session
+inline constexpr const char* kWatcherLock = "cindrel-idle";  // one watcher, --idle
+std::string sessionLockName(const char* kind);
+
 class WaylandPlatform final : public posix::RunPlatform {
 public:
     // `portal`: the portal path's windows and snapshot instead of layer-shell's and screencopy's.

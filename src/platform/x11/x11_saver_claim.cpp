@@ -1,5 +1,8 @@
 #include "x11_saver_claim.h"
 
+#include <cstdint>
+#include <cstring>
+
 #include "xcb_reply.h"
 
 namespace cindrel::x11 {
@@ -21,9 +24,8 @@ X11SaverClaim::~X11SaverClaim() {
 
 bool X11SaverClaim::take() {
     if (held_) return true;
-    static constexpr char kName[] = "CINDREL_SAVER";
-    const auto atom =
-        reply(xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof kName - 1, kName), nullptr));
+    const auto atom = reply(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, std::uint16_t(std::strlen(selection_)), selection_), nullptr));
     // A server that answers nothing: nothing can be claimed, and nothing stops the run either.
     if (!atom) return true;
     if (!owner_) {

@@ -1,9 +1,9 @@
 #pragma once
-// One saver on a display at a time.
+// One saver on a display at a time (and one watcher, --idle).
 //
 // Implements:
-// - take(): owns the X selection "CINDREL_SAVER" unless another process already
-//   does; the check and the claim are one step under a server grab, so of two
+// - take(): owns the X selection "CINDREL_SAVER" (the watcher's:
+//   "CINDREL_IDLE") unless another process already does; the check and the claim are one step under a server grab, so of two
 //   savers started together exactly one wins;
 // - the server frees the selection when its owner's connection closes, however
 //   the process ends, so a crashed saver never keeps the next one away;
@@ -14,17 +14,22 @@ namespace cindrel::x11 {
 
 class X11SaverClaim {
 public:
-    X11SaverClaim(xcb_connection_t* connection, xcb_window_t root) : connection_(connection), root_(root) {}
+    static constexpr const char* kSaver = "CINDREL_SAVER";
+    static constexpr const char* kWatcher = "CINDREL_IDLE";
+
+    X11SaverClaim(xcb_connection_t* connection, xcb_window_t root, const char* selection = kSaver)
+        : connection_(connection), root_(root), selection_(selection) {}
     ~X11SaverClaim();
     X11SaverClaim(const X11SaverClaim&) = delete;
     X11SaverClaim& operator=(const X11SaverClaim&) = delete;
 
-    // False when another saver shows on this display now.
+    // False when another saver shows (another watcher runs) on this display now.
     bool take();
 
 private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
+    const char* selection_;
     xcb_window_t owner_ = 0;
     bool held_ = false;
 };

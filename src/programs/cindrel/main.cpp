@@ -7,6 +7,8 @@
 //   no argument at all), given before any display is opened, and
 //   --add-to-xscreensaver, which edits a file and ends; --grant, which asks
 //   the desktop portal for the screen cast /s takes its picture with and ends;
+// - --idle: the watcher for the session (idle_main.cpp), which runs this
+//   program's /s as its child;
 // - /c and /a: the dialogs program (Qt), which this process becomes (exec);
 //   on a Wayland session without DISPLAY, through Qt's Wayland plugin;
 // - /s: the Wayland backend on libwayland-client alone whenever WAYLAND_DISPLAY
@@ -30,6 +32,7 @@
 #include <string>
 
 #include "hooks/instrumented_platform.h"
+#include "programs/cindrel/idle_main.h"
 #include "services/posix/dialogs_program.h"
 #include "services/posix/reported.h"
 #include "services/posix/termination.h"
@@ -86,6 +89,7 @@ int main(int argc, char** argv) {
         case Action::AddToXscreensaver: return cindrel::xscreensaver::addToXscreensaver();
         case Action::RemoveFromXscreensaver: return cindrel::xscreensaver::removeFromXscreensaver();
         case Action::Grant: return cindrel::wayland::grantDesktopPicture();
+        case Action::Idle: return cindrel::runIdleWatcher(invocation.idleMinutes);
         case Action::Switch:
         case Action::Hack: break;
     }

@@ -9,10 +9,17 @@
 
 namespace cindrel::posix {
 
-std::string dialogsProgram() {
+std::string thisProgram() {
     char self[PATH_MAX];
     const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-    std::string folder = n > 0 ? std::string(self, std::size_t(n)) : std::string();
+    const std::string path = n > 0 ? std::string(self, std::size_t(n)) : std::string();
+    // Replaced since it started (a package upgrade): the running file itself.
+    if (path.empty() || path.ends_with(" (deleted)")) return "/proc/self/exe";
+    return path;
+}
+
+std::string dialogsProgram() {
+    std::string folder = thisProgram();
     folder = folder.substr(0, folder.rfind('/') + 1);
     return folder + CINDREL_DIALOGS_FROM_BIN "/cindrel-dialogs";
 }

@@ -8,6 +8,10 @@
 
 namespace cindrel::posix {
 
+// This executable's path (so a child started from it is named after it);
+// /proc/self/exe where the file has been replaced since it started.
+std::string thisProgram();
+
 // Where cindrel-dialogs is for this executable.
 std::string dialogsProgram();
 
