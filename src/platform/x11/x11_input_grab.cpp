@@ -1,5 +1,7 @@
 #include "x11_input_grab.h"
 
+#include <optional>
+
 #include "xcb_reply.h"
 
 namespace cindrel::x11 {
@@ -22,27 +24,26 @@ X11InputGrab::~X11InputGrab() {
 }
 
 bool X11InputGrab::retry() {
-    if (!keyboard_) keyboard_ = grabKeyboard();
-    if (!pointer_) pointer_ = grabPointer();
+    // Both asked before either answer is read: one round trip.
+    std::optional<xcb_grab_keyboard_cookie_t> keyboard;
+    std::optional<xcb_grab_pointer_cookie_t> pointer;
+    if (!keyboard_)
+        keyboard = xcb_grab_keyboard(connection_, false, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC,
+                                     XCB_GRAB_MODE_ASYNC);
+    if (!pointer_) {
+        const std::uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_POINTER_MOTION;
+        pointer = xcb_grab_pointer(connection_, false, window_, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
+                                   XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    }
+    if (keyboard) {
+        const auto answer = reply(xcb_grab_keyboard_reply(connection_, *keyboard, nullptr));
+        keyboard_ = answer && answer->status == XCB_GRAB_STATUS_SUCCESS;
+    }
+    if (pointer) {
+        const auto answer = reply(xcb_grab_pointer_reply(connection_, *pointer, nullptr));
+        pointer_ = answer && answer->status == XCB_GRAB_STATUS_SUCCESS;
+    }
     return keyboard_ || std::chrono::steady_clock::now() - shown_ < kKeyboardBound;
-}
-
-bool X11InputGrab::grabKeyboard() {
-    const auto answer = reply(xcb_grab_keyboard_reply(
-        connection_,
-        xcb_grab_keyboard(connection_, false, window_, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr));
-    return answer && answer->status == XCB_GRAB_STATUS_SUCCESS;
-}
-
-bool X11InputGrab::grabPointer() {
-    const std::uint16_t events = XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_POINTER_MOTION;
-    const auto answer = reply(xcb_grab_pointer_reply(
-        connection_,
-        xcb_grab_pointer(connection_, false, window_, events, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
-                         XCB_NONE, XCB_CURRENT_TIME),
-        nullptr));
-    return answer && answer->status == XCB_GRAB_STATUS_SUCCESS;
 }
 
 }  // namespace cindrel::x11

@@ -27,8 +27,6 @@ public:
     bool retry();
 
 private:
-    bool grabKeyboard();
-    bool grabPointer();
 
     xcb_connection_t* connection_;
     xcb_window_t window_;

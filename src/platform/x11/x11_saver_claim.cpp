@@ -13,7 +13,13 @@ xcb_window_t selectionOwner(xcb_connection_t* c, xcb_atom_t selection) {
 
 }  // namespace
 
+X11SaverClaim::X11SaverClaim(xcb_connection_t* connection, xcb_window_t root) : connection_(connection), root_(root) {
+    static constexpr char kName[] = "CINDREL_SAVER";
+    asked_ = xcb_intern_atom(connection_, 0, sizeof kName - 1, kName);
+}
+
 X11SaverClaim::~X11SaverClaim() {
+    if (!answered_) xcb_discard_reply(connection_, asked_.sequence);
     // The selection goes with its owner window.
     if (owner_) xcb_destroy_window(connection_, owner_);
     xcb_flush(connection_);
@@ -21,21 +27,23 @@ X11SaverClaim::~X11SaverClaim() {
 
 bool X11SaverClaim::take() {
     if (held_) return true;
-    static constexpr char kName[] = "CINDREL_SAVER";
-    const auto atom =
-        reply(xcb_intern_atom_reply(connection_, xcb_intern_atom(connection_, 0, sizeof kName - 1, kName), nullptr));
+    if (!answered_) {
+        const auto atom = reply(xcb_intern_atom_reply(connection_, asked_, nullptr));
+        answered_ = true;
+        if (atom) atom_ = atom->atom;
+    }
     // A server that answers nothing: nothing can be claimed, and nothing stops the run either.
-    if (!atom) return true;
+    if (atom_ == XCB_NONE) return true;
     if (!owner_) {
         owner_ = xcb_generate_id(connection_);
         xcb_create_window(connection_, XCB_COPY_FROM_PARENT, owner_, root_, 0, 0, 1, 1, 0,
                           XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
     }
     xcb_grab_server(connection_);
-    const bool free = selectionOwner(connection_, atom->atom) == XCB_NONE;
-    if (free) xcb_set_selection_owner(connection_, owner_, atom->atom, XCB_CURRENT_TIME);
+    const bool free = selectionOwner(connection_, atom_) == XCB_NONE;
+    if (free) xcb_set_selection_owner(connection_, owner_, atom_, XCB_CURRENT_TIME);
     xcb_ungrab_server(connection_);
-    held_ = free && selectionOwner(connection_, atom->atom) == owner_;
+    held_ = free && selectionOwner(connection_, atom_) == owner_;
     return held_;
 }
 

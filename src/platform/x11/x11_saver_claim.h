@@ -14,7 +14,8 @@ namespace cindrel::x11 {
 
 class X11SaverClaim {
 public:
-    X11SaverClaim(xcb_connection_t* connection, xcb_window_t root) : connection_(connection), root_(root) {}
+    // Asks for the selection's atom, read at the first take().
+    X11SaverClaim(xcb_connection_t* connection, xcb_window_t root);
     ~X11SaverClaim();
     X11SaverClaim(const X11SaverClaim&) = delete;
     X11SaverClaim& operator=(const X11SaverClaim&) = delete;
@@ -25,6 +26,9 @@ public:
 private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
+    xcb_intern_atom_cookie_t asked_;
+    bool answered_ = false;
+    xcb_atom_t atom_ = XCB_NONE;
     xcb_window_t owner_ = 0;
     bool held_ = false;
 };

@@ -30,12 +30,21 @@ xcb_cursor_t blankCursor(xcb_connection_t* c, xcb_window_t root) {
     return cursor;
 }
 
-void setTitle(xcb_connection_t* c, xcb_window_t window) {
+// The title's two atoms, asked with the root's size.
+struct TitleAtoms {
+    xcb_intern_atom_cookie_t utf8, name;
+};
+
+TitleAtoms askTitleAtoms(xcb_connection_t* c) {
+    static constexpr char kUtf8[] = "UTF8_STRING", kNetName[] = "_NET_WM_NAME";
+    return {xcb_intern_atom(c, 0, sizeof kUtf8 - 1, kUtf8), xcb_intern_atom(c, 0, sizeof kNetName - 1, kNetName)};
+}
+
+void setTitle(xcb_connection_t* c, xcb_window_t window, const TitleAtoms& asked) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         std::uint32_t(kProductName.size()), kProductName.data());
-    static constexpr char kUtf8[] = "UTF8_STRING", kNetName[] = "_NET_WM_NAME";
-    const auto utf8 = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kUtf8 - 1, kUtf8), nullptr));
-    const auto name = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kNetName - 1, kNetName), nullptr));
+    const auto utf8 = reply(xcb_intern_atom_reply(c, asked.utf8, nullptr));
+    const auto name = reply(xcb_intern_atom_reply(c, asked.name, nullptr));
     if (utf8 && name)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, name->atom, utf8->atom, 8,
                             std::uint32_t(kProductName.size()), kProductName.data());
@@ -74,7 +83,9 @@ public:
         xcb_connection_t* c = connection_;
         window_ = xcb_generate_id(c);
         // The root window's area: every monitor, in device pixels.
-        const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, root_), nullptr));
+        const xcb_get_geometry_cookie_t asked = xcb_get_geometry(c, root_);
+        const TitleAtoms atoms = askTitleAtoms(c);
+        const auto geometry = reply(xcb_get_geometry_reply(c, asked, nullptr));
         if (geometry) width_ = geometry->width, height_ = geometry->height;
         if (hideCursor_) cursor_ = blankCursor(c, root_);
         const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
@@ -88,7 +99,7 @@ public:
                           XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
                               (cursor_ ? XCB_CW_CURSOR : 0),
                           values);
-        setTitle(c, window_);
+        setTitle(c, window_, atoms);
         presenter_ = std::make_unique<XcbPresenter>(c, window_, width_, height_);
         if (presenter_->usable()) {
             back_ = Image::view(presenter_->image().row(0), width_, height_, presenter_->image().stride());
@@ -117,6 +128,8 @@ public:
         watchingRoot_ = true;
         watchMonitors();
         xcb_map_window(connection_, window_);
+        // Asked before the put's round trip, which brings its answer too.
+        const xcb_query_pointer_cookie_t pointerAsked = xcb_query_pointer(connection_, window_);
         if (presenter_) {
             // The first picture: one put from the back image's own memory,
             // ordered after the map on the same connection; the map's own
@@ -126,8 +139,7 @@ public:
         }
         // As Windows does for a window that appears under the pointer; it is
         // queued first, so it anchors before any movement seen while grabbing.
-        const auto pointer =
-            reply(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr));
+        const auto pointer = reply(xcb_query_pointer_reply(connection_, pointerAsked, nullptr));
         if (pointer && pointer->same_screen) queue_.push({InputEvent::Kind::Move, pointer->win_x, pointer->win_y});
         // Keyboard and pointer, asked for again at every yield until held.
         grab_ = std::make_unique<X11InputGrab>(connection_, window_);
