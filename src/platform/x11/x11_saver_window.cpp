@@ -30,7 +30,7 @@ xcb_cursor_t blankCursor(xcb_connection_t* c, xcb_window_t root) {
     return cursor;
 }
 
-// The title's two atoms, asked with the root's size.
+// The title's two atoms, asked with the root's size when the window is made.
 struct TitleAtoms {
     xcb_intern_atom_cookie_t utf8, name;
 };
@@ -61,9 +61,19 @@ public:
           hideCursor_(hideCursor),
           wait_(
               connection_, [this](const xcb_generic_event_t& event) { handle(event); },
-              [this] { return !queue_.empty(); }) {}
+              [this] { return !queue_.empty(); }),
+          // The root window's area (every monitor, in device pixels) and the
+          // title's atoms: asked now, so that they travel with the claim's
+          // questions (X11Platform makes the window before it claims the display).
+          rootAsked_(xcb_get_geometry(connection_, root_)),
+          atoms_(askTitleAtoms(connection_)) {}
 
     ~X11SaverWindow() override {
+        if (!covered()) {
+            xcb_discard_reply(connection_, rootAsked_.sequence);
+            xcb_discard_reply(connection_, atoms_.utf8.sequence);
+            xcb_discard_reply(connection_, atoms_.name.sequence);
+        }
         grab_.reset();
         if (watchingRoot_) {
             const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
@@ -82,10 +92,7 @@ public:
     void coverScreen() override {
         xcb_connection_t* c = connection_;
         window_ = xcb_generate_id(c);
-        // The root window's area: every monitor, in device pixels.
-        const xcb_get_geometry_cookie_t asked = xcb_get_geometry(c, root_);
-        const TitleAtoms atoms = askTitleAtoms(c);
-        const auto geometry = reply(xcb_get_geometry_reply(c, asked, nullptr));
+        const auto geometry = reply(xcb_get_geometry_reply(c, rootAsked_, nullptr));
         if (geometry) width_ = geometry->width, height_ = geometry->height;
         if (hideCursor_) cursor_ = blankCursor(c, root_);
         const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
@@ -99,7 +106,7 @@ public:
                           XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
                               (cursor_ ? XCB_CW_CURSOR : 0),
                           values);
-        setTitle(c, window_, atoms);
+        setTitle(c, window_, atoms_);
         presenter_ = std::make_unique<XcbPresenter>(c, window_, width_, height_);
         if (presenter_->usable()) {
             back_ = Image::view(presenter_->image().row(0), width_, height_, presenter_->image().stride());
@@ -128,8 +135,10 @@ public:
         watchingRoot_ = true;
         watchMonitors();
         xcb_map_window(connection_, window_);
-        // Asked before the put's round trip, which brings its answer too.
+        // Asked before the put's round trip, which brings their answers too.
         const xcb_query_pointer_cookie_t pointerAsked = xcb_query_pointer(connection_, window_);
+        // Keyboard and pointer, asked for again at every yield until held.
+        grab_ = std::make_unique<X11InputGrab>(connection_, window_);
         if (presenter_) {
             // The first picture: one put from the back image's own memory,
             // ordered after the map on the same connection; the map's own
@@ -141,8 +150,7 @@ public:
         // queued first, so it anchors before any movement seen while grabbing.
         const auto pointer = reply(xcb_query_pointer_reply(connection_, pointerAsked, nullptr));
         if (pointer && pointer->same_screen) queue_.push({InputEvent::Kind::Move, pointer->win_x, pointer->win_y});
-        // Keyboard and pointer, asked for again at every yield until held.
-        grab_ = std::make_unique<X11InputGrab>(connection_, window_);
+        grab_->answer();
     }
 
     void present(std::span<const Rect> changed) override {
@@ -162,6 +170,8 @@ public:
     }
 
 private:
+    bool covered() const { return window_ != 0; }
+
     void handle(const xcb_generic_event_t& event) {
         const int type = event.response_type & 0x7F;
         if (randrEvents_ && type == randrEvents_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) layoutChanged();
@@ -243,6 +253,8 @@ private:
     X11EventWait wait_;
     FramePacer pacer_;
     std::unique_ptr<X11InputGrab> grab_;
+    xcb_get_geometry_cookie_t rootAsked_;
+    TitleAtoms atoms_;
     std::unique_ptr<XcbPresenter> presenter_;
     Image undrawn_;  // without a presenter: drawn into, never shown
     Image back_;
