@@ -69,7 +69,7 @@ public:
           atoms_(askTitleAtoms(connection_)) {}
 
     ~X11SaverWindow() override {
-        if (!covered()) {
+        if (!windowMade()) {
             xcb_discard_reply(connection_, rootAsked_.sequence);
             xcb_discard_reply(connection_, atoms_.utf8.sequence);
             xcb_discard_reply(connection_, atoms_.name.sequence);
@@ -170,7 +170,7 @@ public:
     }
 
 private:
-    bool covered() const { return window_ != 0; }
+    bool windowMade() const { return window_ != 0; }
 
     void handle(const xcb_generic_event_t& event) {
         const int type = event.response_type & 0x7F;
