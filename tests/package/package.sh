@@ -58,7 +58,7 @@ pass "dpkg-deb -c lists the ${#expected[@]} installed files"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 for package in fonts-liberation qt6-wayland libsystemd0 libpipewire-0.3-0 libc6 libqt6widgets6 libxcb1 libxcb-shm0 libxcb-screensaver0 libxcb-randr0 libxcb-sync1 \
-    libwayland-client0 libpng16-16 libjpeg62-turbo; do
+    libwayland-client0 libpng16-16 libjpeg62-turbo zlib1g; do
     [[ ", $depends," == *", $package"[\ ,]* ]] || fail "Depends lacks $package: $depends"
 done
 pass "Depends: $depends"

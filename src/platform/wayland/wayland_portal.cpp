@@ -1,6 +1,5 @@
 #include "wayland_portal.h"
 
-#include <png.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -9,6 +8,7 @@
 
 #include "portal_bus.h"
 #include "sd_bus_library.h"
+#include "services/posix/picture_libraries.h"
 
 namespace cindrel::wayland {
 
@@ -107,14 +107,16 @@ std::string pathOf(const std::string& uri) {
 }
 
 Image readPng(const std::string& path) {
+    const posix::PngLibrary* library = posix::pngLibrary();
+    if (!library) return {};
     png_image png{};
     png.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&png, path.c_str())) return {};
+    if (!library->png_image_begin_read_from_file(&png, path.c_str())) return {};
     // B, G, R, A in memory: a little-endian 0xAARRGGBB, the back image's words.
     png.format = PNG_FORMAT_BGRA;
     Image image(int(png.width), int(png.height));
-    if (!png_image_finish_read(&png, nullptr, image.row(0), int(image.stride() * sizeof(Pixel)), nullptr)) {
-        png_image_free(&png);
+    if (!library->png_image_finish_read(&png, nullptr, image.row(0), int(image.stride() * sizeof(Pixel)), nullptr)) {
+        library->png_image_free(&png);
         return {};
     }
     for (int y = 0; y < image.height(); ++y)

@@ -4,6 +4,7 @@
 
 #include "x11_hack_window.h"
 #include "x11_saver_window.h"
+#include "x11_session.h"
 #include "xcb_presenter.h"
 
 namespace cindrel::x11 {
@@ -29,8 +30,8 @@ int endStatus(const X11Connection& connection, int status) {
     return 1;
 }
 
-bool screenDrawable(const X11Connection& connection) {
-    if (windowPixelFormat(connection.get(), connection.root())) return true;
+bool screenDrawable(const X11Connection& connection, const std::optional<PixelFormat>& rootFormat) {
+    if (rootFormat) return true;
     if (connection.lost()) {
         sayConnectionLost();
         return false;
@@ -40,9 +41,22 @@ bool screenDrawable(const X11Connection& connection) {
     return false;
 }
 
+namespace {
+
+// Before the first question the platform sends, so their answers come together.
+const X11Connection& askedAhead(const X11Connection& connection) {
+    if (connection.ok()) prefetchExtensions(connection.get());
+    return connection;
+}
+
+}  // namespace
+
 X11Platform::X11Platform(std::string arguments, const X11Connection& connection)
-    : connection_(connection), system_(std::move(arguments), connection),
-      saverClaim_(connection.get(), connection.root()) {}
+    : connection_(askedAhead(connection)), system_(std::move(arguments), connection),
+      saverClaim_(connection.get(), connection.root()) {
+    // Big requests are on by the next answer, not at the first put.
+    if (connection.ok()) xcb_prefetch_maximum_request_length(connection.get());
+}
 
 X11Platform::X11Platform(std::string arguments, const X11Connection& connection, std::uint32_t hackWindow)
     : X11Platform(std::move(arguments), connection) {
@@ -51,8 +65,10 @@ X11Platform::X11Platform(std::string arguments, const X11Connection& connection,
 
 std::unique_ptr<SaverWindow> X11Platform::createSaverWindow(SaverInput& input) {
     if (hackWindow_) return createHackWindow(input, connection_, *hackWindow_);
+    // The window first: its questions then travel with the claim's.
+    std::unique_ptr<SaverWindow> window = x11::createSaverWindow(input, connection_, system_.cursorHidden());
     if (!saverClaim_.take()) return nullptr;
-    return x11::createSaverWindow(input, connection_, system_.cursorHidden());
+    return window;
 }
 
 }  // namespace cindrel::x11

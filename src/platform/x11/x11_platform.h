@@ -17,6 +17,7 @@
 #include "platform/platform.h"
 #include "services/posix/run_platform.h"
 #include "services/posix/run_system.h"
+#include "pixel_format.h"
 #include "x11_connection.h"
 #include "x11_saver_claim.h"
 #include "x11_screen_saver.h"
@@ -39,7 +40,8 @@ private:
 // Whether the saver can draw on the screen's own windows (TrueColor of depth
 // 16, 24 or 32, as the presenter draws); says so in one line on standard error
 // when not, before anything on the display has changed.
-bool screenDrawable(const X11Connection& connection);
+// `rootFormat`: the root window's, as askSaverScreen (x11_session.h) found it.
+bool screenDrawable(const X11Connection& connection, const std::optional<PixelFormat>& rootFormat);
 
 // The program's status at the end of a run on `connection`: `status`, or 1
 // with one line on standard error when the X server went away meanwhile

@@ -17,8 +17,8 @@ public:
     static constexpr const char* kSaver = "CINDREL_SAVER";
     static constexpr const char* kWatcher = "CINDREL_IDLE";
 
-    X11SaverClaim(xcb_connection_t* connection, xcb_window_t root, const char* selection = kSaver)
-        : connection_(connection), root_(root), selection_(selection) {}
+    // Asks for the selection's atom, read at the first take().
+    X11SaverClaim(xcb_connection_t* connection, xcb_window_t root, const char* selection = kSaver);
     ~X11SaverClaim();
     X11SaverClaim(const X11SaverClaim&) = delete;
     X11SaverClaim& operator=(const X11SaverClaim&) = delete;
@@ -29,7 +29,9 @@ public:
 private:
     xcb_connection_t* connection_;
     xcb_window_t root_;
-    const char* selection_;
+    xcb_intern_atom_cookie_t asked_;
+    bool answered_ = false;
+    xcb_atom_t atom_ = XCB_NONE;
     xcb_window_t owner_ = 0;
     bool held_ = false;
 };

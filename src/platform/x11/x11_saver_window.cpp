@@ -38,12 +38,21 @@ xcb_cursor_t blankCursor(xcb_connection_t* c, xcb_window_t root) {
     return cursor;
 }
 
-void setTitle(xcb_connection_t* c, xcb_window_t window) {
+// The title's two atoms, asked with the root's size when the window is made.
+struct TitleAtoms {
+    xcb_intern_atom_cookie_t utf8, name;
+};
+
+TitleAtoms askTitleAtoms(xcb_connection_t* c) {
+    static constexpr char kUtf8[] = "UTF8_STRING", kNetName[] = "_NET_WM_NAME";
+    return {xcb_intern_atom(c, 0, sizeof kUtf8 - 1, kUtf8), xcb_intern_atom(c, 0, sizeof kNetName - 1, kNetName)};
+}
+
+void setTitle(xcb_connection_t* c, xcb_window_t window, const TitleAtoms& asked) {
     xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
                         std::uint32_t(kProductName.size()), kProductName.data());
-    static constexpr char kUtf8[] = "UTF8_STRING", kNetName[] = "_NET_WM_NAME";
-    const auto utf8 = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kUtf8 - 1, kUtf8), nullptr));
-    const auto name = reply(xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, sizeof kNetName - 1, kNetName), nullptr));
+    const auto utf8 = reply(xcb_intern_atom_reply(c, asked.utf8, nullptr));
+    const auto name = reply(xcb_intern_atom_reply(c, asked.name, nullptr));
     if (utf8 && name)
         xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, name->atom, utf8->atom, 8,
                             std::uint32_t(kProductName.size()), kProductName.data());
@@ -60,9 +69,19 @@ public:
           hideCursor_(hideCursor),
           wait_(
               connection_, [this](const xcb_generic_event_t& event) { handle(event); },
-              [this] { return !queue_.empty(); }) {}
+              [this] { return !queue_.empty(); }),
+          // The root window's area (every monitor, in device pixels) and the
+          // title's atoms: asked now, so that they travel with the claim's
+          // questions (X11Platform makes the window before it claims the display).
+          rootAsked_(xcb_get_geometry(connection_, root_)),
+          atoms_(askTitleAtoms(connection_)) {}
 
     ~X11SaverWindow() override {
+        if (!windowMade()) {
+            xcb_discard_reply(connection_, rootAsked_.sequence);
+            xcb_discard_reply(connection_, atoms_.utf8.sequence);
+            xcb_discard_reply(connection_, atoms_.name.sequence);
+        }
         grab_.reset();
         if (watchingRoot_) {
             const std::uint32_t none = XCB_EVENT_MASK_NO_EVENT;
@@ -81,8 +100,7 @@ public:
     void coverScreen() override {
         xcb_connection_t* c = connection_;
         window_ = xcb_generate_id(c);
-        // The root window's area: every monitor, in device pixels.
-        const auto geometry = reply(xcb_get_geometry_reply(c, xcb_get_geometry(c, root_), nullptr));
+        const auto geometry = reply(xcb_get_geometry_reply(c, rootAsked_, nullptr));
         if (geometry) width_ = geometry->width, height_ = geometry->height;
         if (hideCursor_) cursor_ = blankCursor(c, root_);
         const std::uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_BUTTON_PRESS |
@@ -96,7 +114,7 @@ public:
                           XCB_CW_BACK_PIXMAP | XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK |
                               (cursor_ ? XCB_CW_CURSOR : 0),
                           values);
-        setTitle(c, window_);
+        setTitle(c, window_, atoms_);
         presenter_ = std::make_unique<XcbPresenter>(c, window_, width_, height_);
         if (presenter_->usable()) {
             back_ = Image::view(presenter_->image().row(0), width_, height_, presenter_->image().stride());
@@ -125,6 +143,10 @@ public:
         watchingRoot_ = true;
         watchMonitors();
         xcb_map_window(connection_, window_);
+        // Asked before the put's round trip, which brings their answers too.
+        const xcb_query_pointer_cookie_t pointerAsked = xcb_query_pointer(connection_, window_);
+        // Keyboard and pointer, asked for again at every yield until held.
+        grab_ = std::make_unique<X11InputGrab>(connection_, window_);
         if (presenter_) {
             // The first picture: one put from the back image's own memory,
             // ordered after the map on the same connection; the map's own
@@ -134,11 +156,9 @@ public:
         }
         // As Windows does for a window that appears under the pointer; it is
         // queued first, so it anchors before any movement seen while grabbing.
-        const auto pointer =
-            reply(xcb_query_pointer_reply(connection_, xcb_query_pointer(connection_, window_), nullptr));
+        const auto pointer = reply(xcb_query_pointer_reply(connection_, pointerAsked, nullptr));
         if (pointer && pointer->same_screen) queue_.push({InputEvent::Kind::Move, pointer->win_x, pointer->win_y});
-        // Keyboard and pointer, asked for again at every yield until held.
-        grab_ = std::make_unique<X11InputGrab>(connection_, window_);
+        grab_->answer();
     }
 
     void present(std::span<const Rect> changed) override {
@@ -158,6 +178,8 @@ public:
     }
 
 private:
+    bool windowMade() const { return window_ != 0; }
+
     void handle(const xcb_generic_event_t& event) {
         const int type = event.response_type & 0x7F;
         if (randrEvents_ && type == randrEvents_ + XCB_RANDR_SCREEN_CHANGE_NOTIFY) layoutChanged();
@@ -239,6 +261,8 @@ private:
     X11EventWait wait_;
     FramePacer pacer_;
     std::unique_ptr<X11InputGrab> grab_;
+    xcb_get_geometry_cookie_t rootAsked_;
+    TitleAtoms atoms_;
     std::unique_ptr<XcbPresenter> presenter_;
     Image undrawn_;  // without a presenter: drawn into, never shown
     Image back_;

@@ -27,24 +27,28 @@ void writeTimeout(xcb_connection_t* c, int timeout) {
                          std::uint8_t(s.allowExposures));
 }
 
-// Suspend came with version 1.1 of the extension.
-bool canSuspend(xcb_connection_t* c) {
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_screensaver_id);
-    if (!extension || !extension->present) return false;
-    const auto version =
-        reply(xcb_screensaver_query_version_reply(c, xcb_screensaver_query_version(c, 1, 1), nullptr));
-    return version && (version->server_major_version > 1 ||
-                       (version->server_major_version == 1 && version->server_minor_version >= 1));
-}
-
 }  // namespace
 
+// Suspend came with version 1.1 of the extension. Asked here, read at the
+// first switch, so the question travels with the next ones the run sends.
 X11ScreenSaver::X11ScreenSaver(xcb_connection_t* connection) : connection_(connection) {
-    if (connection_) suspend_ = canSuspend(connection_);
+    if (!connection_) return;
+    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(connection_, &xcb_screensaver_id);
+    if (extension && extension->present) version_ = xcb_screensaver_query_version(connection_, 1, 1).sequence;
+}
+
+bool X11ScreenSaver::canSuspend() {
+    if (!version_) return suspend_;
+    const auto version = reply(xcb_screensaver_query_version_reply(connection_, {*version_}, nullptr));
+    version_.reset();
+    suspend_ = version && (version->server_major_version > 1 ||
+                           (version->server_major_version == 1 && version->server_minor_version >= 1));
+    return suspend_;
 }
 
 X11ScreenSaver::~X11ScreenSaver() {
     if (off_) setActive(true);
+    if (version_) xcb_discard_reply(connection_, *version_);
 }
 
 void X11ScreenSaver::setActive(bool on) {
@@ -53,9 +57,14 @@ void X11ScreenSaver::setActive(bool on) {
     if (on != off_) return;
     off_ = !on;
     if (!connection_) return;
-    if (suspend_)
+    if (canSuspend()) {
         xcb_screensaver_suspend(connection_, on ? 0 : 1);
-    else if (on) {
+        // Held off from now on: the run's next round trip comes after it.
+        if (!on) {
+            xcb_flush(connection_);
+            return;
+        }
+    } else if (on) {
         // Only this program's own 0 is undone: a 0 found was another run's (or
         // the user's), and a timeout that is no longer 0 was put back or set anew.
         if (found_ != 0 && read(connection_).timeout == 0) writeTimeout(connection_, found_);

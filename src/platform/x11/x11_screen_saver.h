@@ -15,6 +15,8 @@
 // - without a connection (the dialogs on Qt's offscreen platform) a switch kept in the process.
 #include <xcb/xcb.h>
 
+#include <optional>
+
 namespace cindrel::x11 {
 
 class X11ScreenSaver {
@@ -31,8 +33,11 @@ public:
     void setActive(bool on);
 
 private:
+    bool canSuspend();
+
     xcb_connection_t* connection_;
-    bool suspend_ = false;  // the server offers Suspend
+    std::optional<unsigned> version_;  // the version's question, not read yet
+    bool suspend_ = false;             // the server offers Suspend
     bool off_ = false;
     int found_ = 0;  // the timeout when it was switched off, without the extension
 };

@@ -1,14 +1,18 @@
 #include "x11_session.h"
 
+#include <xcb/bigreq.h>
 #include <xcb/randr.h>
+#include <xcb/shm.h>
 #include <xcb/screensaver.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "xcb_presenter.h"
 #include "xcb_reply.h"
 
 namespace cindrel::x11 {
@@ -27,44 +31,77 @@ bool waylandSession() {
     return set("WAYLAND_DISPLAY") || (type && std::strcmp(type, "wayland") == 0);
 }
 
-bool isXwayland(xcb_connection_t* c, xcb_window_t root) {
-    static constexpr char kName[] = "XWAYLAND";
-    const xcb_query_extension_cookie_t named = xcb_query_extension(c, sizeof kName - 1, kName);
-    xcb_prefetch_extension_data(c, &xcb_randr_id);
-    const auto extension = reply(xcb_query_extension_reply(c, named, nullptr));
-    if (extension && extension->present) return true;
-    const xcb_query_extension_reply_t* randr = xcb_get_extension_data(c, &xcb_randr_id);
-    if (!randr || !randr->present) return false;
-    // GetScreenResourcesCurrent is RandR 1.3's.
-    const auto version = reply(xcb_randr_query_version_reply(c, xcb_randr_query_version(c, 1, 3), nullptr));
-    if (!version || (version->major_version == 1 && version->minor_version < 3)) return false;
-    const auto resources = reply(xcb_randr_get_screen_resources_current_reply(
-        c, xcb_randr_get_screen_resources_current(c, root), nullptr));
-    if (!resources) return false;
-    const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(resources.get());
-    const int count = xcb_randr_get_screen_resources_current_outputs_length(resources.get());
-    // Every question sent before the first answer is read.
+void prefetchExtensions(xcb_connection_t* c) {
+    for (xcb_extension_t* extension : {&xcb_randr_id, &xcb_screensaver_id, &xcb_shm_id, &xcb_big_requests_id})
+        xcb_prefetch_extension_data(c, extension);
+}
+
+namespace {
+
+constexpr char kXwayland[] = "XWAYLAND";
+
+// RandR's outputs, one named XWAYLAND...: asked all at once, the answers read after.
+bool xwaylandOutputs(xcb_connection_t* c, const xcb_randr_get_screen_resources_current_reply_t& resources) {
+    const xcb_randr_output_t* outputs = xcb_randr_get_screen_resources_current_outputs(&resources);
+    const int count = xcb_randr_get_screen_resources_current_outputs_length(&resources);
     std::vector<xcb_randr_get_output_info_cookie_t> asked;
     for (int i = 0; i < count; ++i)
-        asked.push_back(xcb_randr_get_output_info(c, outputs[i], resources->config_timestamp));
+        asked.push_back(xcb_randr_get_output_info(c, outputs[i], resources.config_timestamp));
     bool found = false;
     for (const xcb_randr_get_output_info_cookie_t cookie : asked) {
         const auto output = reply(xcb_randr_get_output_info_reply(c, cookie, nullptr));
         if (!output || found) continue;
         const int length = xcb_randr_get_output_info_name_length(output.get());
         const auto* name = reinterpret_cast<const char*>(xcb_randr_get_output_info_name(output.get()));
-        found = length >= int(sizeof kName - 1) && std::memcmp(name, kName, sizeof kName - 1) == 0;
+        found = length >= int(sizeof kXwayland - 1) && std::memcmp(name, kXwayland, sizeof kXwayland - 1) == 0;
     }
     return found;
 }
 
-void resetServerSaver(xcb_connection_t* c, xcb_window_t root) {
-    const xcb_query_extension_reply_t* extension = xcb_get_extension_data(c, &xcb_screensaver_id);
-    if (!extension || !extension->present) return;
-    const auto info = reply(xcb_screensaver_query_info_reply(c, xcb_screensaver_query_info(c, root), nullptr));
-    // Only when it shows: a reset also counts as activity, which an idle
-    // launcher watching the server must not see for nothing.
-    if (!info || info->state != XCB_SCREENSAVER_STATE_ON) return;
+bool present(xcb_connection_t* c, xcb_extension_t* extension) {
+    const xcb_query_extension_reply_t* data = xcb_get_extension_data(c, extension);
+    return data && data->present;
+}
+
+}  // namespace
+
+SaverScreen askSaverScreen(const X11Connection& connection) {
+    xcb_connection_t* c = connection.get();
+    const xcb_window_t root = connection.root();
+    // First round: the extensions, Xwayland's own among them, and the root's format.
+    const xcb_query_extension_cookie_t named = xcb_query_extension(c, sizeof kXwayland - 1, kXwayland);
+    prefetchExtensions(c);
+    const PixelFormatQuestion format = askPixelFormat(c, root);
+    // Second: what the extensions answer. GetScreenResourcesCurrent is RandR
+    // 1.3's: asked with the version, and its answer only used at 1.3 or later.
+    std::optional<xcb_randr_query_version_cookie_t> version;
+    std::optional<xcb_randr_get_screen_resources_current_cookie_t> resources;
+    if (present(c, &xcb_randr_id)) {
+        version = xcb_randr_query_version(c, 1, 3);
+        resources = xcb_randr_get_screen_resources_current(c, root);
+    }
+    std::optional<xcb_screensaver_query_info_cookie_t> info;
+    if (present(c, &xcb_screensaver_id)) info = xcb_screensaver_query_info(c, root);
+    xcb_prefetch_maximum_request_length(c);
+
+    SaverScreen screen;
+    const auto extension = reply(xcb_query_extension_reply(c, named, nullptr));
+    screen.xwayland = extension && extension->present;
+    screen.rootFormat = answer(c, format);
+    if (info) {
+        const auto state = reply(xcb_screensaver_query_info_reply(c, *info, nullptr));
+        screen.serverSaverShowing = state && state->state == XCB_SCREENSAVER_STATE_ON;
+    }
+    if (!version) return screen;
+    const auto versionAnswer = reply(xcb_randr_query_version_reply(c, *version, nullptr));
+    const auto resourcesAnswer = reply(xcb_randr_get_screen_resources_current_reply(c, *resources, nullptr));
+    const bool current = versionAnswer && (versionAnswer->major_version > 1 || versionAnswer->minor_version >= 3);
+    // Third, only where the extension did not say so: the outputs' names.
+    if (!screen.xwayland && current && resourcesAnswer) screen.xwayland = xwaylandOutputs(c, *resourcesAnswer);
+    return screen;
+}
+
+void resetServerSaver(xcb_connection_t* c) {
     xcb_force_screen_saver(c, XCB_SCREEN_SAVER_RESET);
     std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     // The windows under the pattern repaint themselves on their exposes; give

@@ -23,50 +23,68 @@ constexpr long long kSharedPutPixels = 64 * 64;
 
 }  // namespace
 
-std::optional<PixelFormat> windowPixelFormat(xcb_connection_t* c, xcb_window_t window, xcb_window_t* root) {
-    const Reply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr), &std::free);
-    const Reply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr),
-                                                   &std::free);
+PixelFormatQuestion askPixelFormat(xcb_connection_t* c, std::uint32_t window) {
+    return {xcb_get_window_attributes(c, window), xcb_get_geometry(c, window)};
+}
+
+std::optional<PixelFormat> answer(xcb_connection_t* c, const PixelFormatQuestion& question, xcb_window_t* root) {
+    const auto attributes = reply(xcb_get_window_attributes_reply(c, question.attributes, nullptr));
+    const auto geometry = reply(xcb_get_geometry_reply(c, question.geometry, nullptr));
     if (!attributes || !geometry || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) return std::nullopt;
     if (root) *root = geometry->root;
     return pixelFormat(xcb_get_setup(c), geometry->depth, attributes->visual);
 }
 
+std::optional<PixelFormat> windowPixelFormat(xcb_connection_t* c, xcb_window_t window, xcb_window_t* root) {
+    return answer(c, askPixelFormat(c, window), root);
+}
+
 XcbPresenter::XcbPresenter(xcb_connection_t* c, std::uint32_t window, int width, int height,
                            Transport transport) {
-    xcb_window_t root = 0;
     if (!c || window == 0 || width <= 0 || height <= 0 || width > 0xFFFF || height > 0xFFFF) return;
-    const std::optional<PixelFormat> format = windowPixelFormat(c, window, &root);
+    const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(Pixel);
+    // The segment is attached before the window's format is known, and the
+    // attach sent ahead of the format's question, so that one round trip
+    // answers both; a format that cannot share it (below) gives it back.
+    const xcb_query_extension_reply_t* shm =
+        transport == Transport::Auto ? xcb_get_extension_data(c, &xcb_shm_id) : nullptr;
+    std::optional<xcb_void_cookie_t> attach;
+    xcb_shm_seg_t segment = 0;
+    void* memory = nullptr;
+    if (shm && shm->present) {
+        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
+        memory = id >= 0 ? shmat(id, nullptr, 0) : nullptr;
+        if (memory == reinterpret_cast<void*>(-1)) memory = nullptr;
+        if (memory) {
+            segment = xcb_generate_id(c);
+            attach = xcb_shm_attach_checked(c, segment, id, 0);
+        }
+        // Freed by the system once both sides detach, even if this process dies.
+        if (id >= 0) shmctl(id, IPC_RMID, nullptr);
+    }
+    xcb_window_t root = 0;
+    const std::optional<PixelFormat> format = answer(c, askPixelFormat(c, window), &root);
+    // Fails for a server on another machine; then the plain socket serves.
+    if (xcb_generic_error_t* error = attach ? xcb_request_check(c, *attach) : nullptr) {
+        std::free(error);
+        attach.reset();
+    }
+    // Only words the window takes as they are can be shared; other formats
+    // are converted on the way, from the process's own memory.
+    if (attach && (!format || !format->sameAsWords())) {
+        // The server's mapping is its own: this process's may go at once.
+        xcb_shm_detach(c, segment);
+        attach.reset();
+    }
+    if (!attach && memory) shmdt(memory);
     if (!format) return;
     format_ = *format;
     connection_ = c;
     window_ = window;
     root_ = root;
-    const std::size_t bytes = std::size_t(width) * std::size_t(height) * sizeof(Pixel);
-
-    // Only words the window takes as they are can be shared; other formats
-    // are converted on the way, from the process's own memory.
-    const xcb_query_extension_reply_t* shm =
-        transport == Transport::Auto && format_.sameAsWords() ? xcb_get_extension_data(c, &xcb_shm_id) : nullptr;
-    if (shm && shm->present) {
-        const int id = shmget(IPC_PRIVATE, bytes, IPC_CREAT | 0600);
-        void* memory = id >= 0 ? shmat(id, nullptr, 0) : reinterpret_cast<void*>(-1);
-        if (memory != reinterpret_cast<void*>(-1)) {
-            const xcb_shm_seg_t segment = xcb_generate_id(c);
-            // Fails for a server on another machine; then the plain socket serves.
-            if (xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, segment, id, 0))) {
-                std::free(error);
-                shmdt(memory);
-            } else {
-                segment_ = segment;
-                sharedMemory_ = memory;
-            }
-        }
-        // Freed by the system once both sides detach, even if this process dies.
-        if (id >= 0) shmctl(id, IPC_RMID, nullptr);
-    }
-    if (sharedMemory_) {
+    if (attach) {
+        segment_ = segment;
+        sharedMemory_ = memory;
         image_ = Image::view(static_cast<Pixel*>(sharedMemory_), width, height, width);
     } else {
         // Left unfilled: the snapshot writes every pixel.

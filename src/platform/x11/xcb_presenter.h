@@ -88,6 +88,16 @@ private:
 std::optional<PixelFormat> windowPixelFormat(xcb_connection_t* connection, std::uint32_t window,
                                              std::uint32_t* root = nullptr);
 
+// The same in two halves, so the question travels with others and costs no
+// round trip of its own: asked now, answered (waiting if need be) later.
+struct PixelFormatQuestion {
+    xcb_get_window_attributes_cookie_t attributes;
+    xcb_get_geometry_cookie_t geometry;
+};
+PixelFormatQuestion askPixelFormat(xcb_connection_t* connection, std::uint32_t window);
+std::optional<PixelFormat> answer(xcb_connection_t* connection, const PixelFormatQuestion& question,
+                                  std::uint32_t* root = nullptr);
+
 // Reads width x height pixels of `drawable` at (x, y) into `target` at
 // (0, 0), by GetImage in bands of rows, converted from the drawable's format
 // where it is not the words' own; false when the server refused or the

@@ -112,10 +112,10 @@ int main(int argc, char** argv) {
     const cindrel::x11::X11Connection connection;
     if (!cindrel::x11::displayOpen(connection)) return 1;
     if (saver) {
-        if (cindrel::x11::isXwayland(connection.get(), connection.root()))
-            return refuseWayland("the X server under it (Xwayland) shows none of the desktop");
-        if (!cindrel::x11::screenDrawable(connection)) return 1;
-        cindrel::x11::resetServerSaver(connection.get(), connection.root());
+        const cindrel::x11::SaverScreen screen = cindrel::x11::askSaverScreen(connection);
+        if (screen.xwayland) return refuseWayland("the X server under it (Xwayland) shows none of the desktop");
+        if (!cindrel::x11::screenDrawable(connection, screen.rootFormat)) return 1;
+        if (screen.serverSaverShowing) cindrel::x11::resetServerSaver(connection.get());
     }
     cindrel::posix::installTerminationHandlers();
     return cindrel::posix::reported([&] {

@@ -1,18 +1,12 @@
 #include "picture_file.h"
 
-#include <png.h>
-#include <zlib.h>
-// jpeglib.h wants FILE and size_t declared before it.
-#include <cstdio>
-#include <cstddef>
-#include <jpeglib.h>
-
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
 #include <vector>
 
 #include "services/posix/bounded_file.h"
+#include "services/posix/picture_libraries.h"
 
 namespace cindrel::xscreensaver {
 
@@ -34,19 +28,20 @@ std::uint32_t bigEndian(const unsigned char* p) {
 }
 
 std::optional<Image> readPng(std::string_view bytes) {
-    if (!pngIsWhole(bytes)) return std::nullopt;
+    const posix::PngLibrary* png = posix::pngLibrary();
+    if (!png || !pngIsWhole(bytes)) return std::nullopt;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
+    if (!png->png_image_begin_read_from_memory(&image, bytes.data(), bytes.size())) return std::nullopt;
     if (tooLarge(image.width, image.height)) {
-        png_image_free(&image);
+        png->png_image_free(&image);
         return std::nullopt;
     }
     image.format = PNG_FORMAT_RGB;  // without alpha: laid on the background below
     std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
     const png_color black{0, 0, 0};
-    if (!png_image_finish_read(&image, &black, rgb.data(), 0, nullptr)) {
-        png_image_free(&image);
+    if (!png->png_image_finish_read(&image, &black, rgb.data(), 0, nullptr)) {
+        png->png_image_free(&image);
         return std::nullopt;
     }
     Image picture(int(image.width), int(image.height));
@@ -97,30 +92,32 @@ void chooseScale(jpeg_decompress_struct& info, int fitWidth, int fitHeight) {
 
 // Decodes into `picture`, which the caller owns; false on any error or warning.
 bool decodeJpeg(std::string_view bytes, int fitWidth, int fitHeight, Image& picture) {
+    const posix::JpegLibrary* jpeg = posix::jpegLibrary();
+    if (!jpeg) return false;
     jpeg_decompress_struct info;
     JpegError error;
-    info.err = jpeg_std_error(&error.manager);
+    info.err = jpeg->jpeg_std_error(&error.manager);
     error.manager.error_exit = jpegFailed;
     error.manager.output_message = jpegQuiet;
     if (setjmp(error.back)) {
-        jpeg_destroy_decompress(&info);
+        jpeg->jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&info, TRUE);
+    jpeg->jpeg_CreateDecompress(&info, JPEG_LIB_VERSION, sizeof info);
+    jpeg->jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+    jpeg->jpeg_read_header(&info, TRUE);
     const bool cmyk = info.jpeg_color_space == JCS_CMYK || info.jpeg_color_space == JCS_YCCK;
     info.out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
     chooseScale(info, fitWidth, fitHeight);
-    jpeg_calc_output_dimensions(&info);
+    jpeg->jpeg_calc_output_dimensions(&info);
     if (tooLarge(info.output_width, info.output_height)) {
-        jpeg_destroy_decompress(&info);
+        jpeg->jpeg_destroy_decompress(&info);
         return false;
     }
-    jpeg_start_decompress(&info);
+    jpeg->jpeg_start_decompress(&info);
     const int components = cmyk ? 4 : 3;
     if (info.output_components != components) {
-        jpeg_destroy_decompress(&info);
+        jpeg->jpeg_destroy_decompress(&info);
         return false;
     }
     picture = Image(int(info.output_width), int(info.output_height));
@@ -128,37 +125,43 @@ bool decodeJpeg(std::string_view bytes, int fitWidth, int fitHeight, Image& pict
                                                 info.output_width * unsigned(components), 1);
     while (info.output_scanline < info.output_height) {
         const int y = int(info.output_scanline);
-        if (jpeg_read_scanlines(&info, line, 1) != 1) break;
+        if (jpeg->jpeg_read_scanlines(&info, line, 1) != 1) break;
         Pixel* out = picture.row(y);
         const JSAMPLE* in = line[0];
         for (int x = 0; x < picture.width(); ++x, in += components)
             out[x] = cmyk ? fromCmyk(in, info.saw_Adobe_marker) : pixelAt(in);
     }
-    jpeg_finish_decompress(&info);
+    jpeg->jpeg_finish_decompress(&info);
     const bool whole = error.manager.num_warnings == 0;
-    jpeg_destroy_decompress(&info);
+    jpeg->jpeg_destroy_decompress(&info);
     return whole;
 }
 
 }  // namespace
 
 bool pngIsWhole(std::string_view bytes) {
+    const posix::ZlibLibrary* zlib = posix::zlibLibrary();
+    if (!zlib) return false;
     const auto* data = reinterpret_cast<const unsigned char*>(bytes.data());
     std::size_t at = 8;  // past the signature
     while (at + 12 <= bytes.size()) {
         const std::uint64_t length = bigEndian(data + at);
         if (bytes.size() - at < length + 12) return false;
         const std::size_t end = at + 8 + std::size_t(length);
-        if (crc32(crc32(0, nullptr, 0), data + at + 4, uInt(length + 4)) != bigEndian(data + end)) return false;
+        const uLong sum = zlib->crc32(zlib->crc32(0, nullptr, 0), data + at + 4, uInt(length + 4));
+        if (sum != bigEndian(data + end)) return false;
         if (std::memcmp(data + at + 4, "IEND", 4) == 0) return true;
         at = end + 4;
     }
     return false;
 }
 
+// A PNG file's first eight bytes.
+constexpr unsigned char kPngSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
 std::optional<Image> decodePicture(std::string_view bytes, int fitWidth, int fitHeight) {
     const auto* head = reinterpret_cast<const unsigned char*>(bytes.data());
-    if (bytes.size() >= 8 && png_sig_cmp(head, 0, 8) == 0) return readPng(bytes);
+    if (bytes.size() >= 8 && std::memcmp(head, kPngSignature, 8) == 0) return readPng(bytes);
     if (bytes.size() >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
         Image picture;
         if (!decodeJpeg(bytes, fitWidth, fitHeight, picture)) return std::nullopt;
