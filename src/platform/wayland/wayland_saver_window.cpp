@@ -413,15 +413,16 @@ private:
         for (auto& s : screens_) {
             if (!s->configured || s->closed) continue;
             const int scale = s->output->scale;
-            const int width = (s->logicalWidth > 0 ? s->logicalWidth : s->output->description().deviceWidth() / scale) * scale;
-            const int height = (s->logicalHeight > 0 ? s->logicalHeight : s->output->description().deviceHeight() / scale) * scale;
+            const OutputDescription d = s->output->description();
+            const int width = (s->logicalWidth > 0 ? s->logicalWidth : d.deviceWidth() / scale) * scale;
+            const int height = (s->logicalHeight > 0 ? s->logicalHeight : d.deviceHeight() / scale) * scale;
             s->clearMemory = std::make_unique<ShmMemory>(connection_.shm, std::size_t(width) * height * 4);
             if (!s->clearMemory->usable()) continue;
             s->clear = s->clearMemory->buffer(0, width, height, width * 4, true);
             wl_surface_set_buffer_scale(s->surface, scale);
             wl_surface_attach(s->surface, s->clear, 0, 0);
             wl_surface_damage_buffer(s->surface, 0, 0, width, height);
-            wl_callback_add_listener(wl_surface_frame(s->surface), &frameListener, &pending);
+            wl_callback_add_listener(wl_surface_frame(s->surface), &clearShownListener, &pending);
             ++pending;
             wl_surface_commit(s->surface);
         }
@@ -430,11 +431,12 @@ private:
         while (pending > 0 && !stopInput_ && now() < deadline)
             if (!connection_.wait(&until, posix::terminationFd())) break;
     }
-    static void onFrameDone(void* data, wl_callback* callback, uint32_t) {
+    // A clear buffer shown: one fewer to wait for.
+    static void onClearShown(void* data, wl_callback* callback, uint32_t) {
         --*static_cast<int*>(data);
         wl_callback_destroy(callback);
     }
-    static constexpr wl_callback_listener frameListener = {onFrameDone};
+    static constexpr wl_callback_listener clearShownListener = {onClearShown};
 
     // While the portal is asked: a key, a button or a signal ends the wait.
     bool stopAsked() {
