@@ -9,6 +9,10 @@
 # allows, every 16 ms or more often: the rate it got is said); a key ends
 # each run with status 0. On KDE the user
 # has no ~/Pictures (where KDE's screenshot portal saves its file).
+# KWin 5's virtual outputs record no screen-cast frame (only a DRM output
+# reports its repaints to the screen cast): where the saver says PipeWire gave
+# none, the test says so in one line and checks what holds without one: no
+# question, the built-in picture with the saver's one line, no live cursor.
 source "$(dirname "$0")/lib.sh" "$@"
 
 MONITORS=(1280x720 800x600)
@@ -51,6 +55,31 @@ no_cursor() {
         "rgb:$work/before-cursor.rgb" null: 2>&1 || true)
     ((off < 4))
 }
+
+# no_frame_here: KWin 5 under --virtual, and the run says PipeWire gave no
+# frame: the desktop's picture cannot be checked on this compositor.
+no_frame_here() {
+    [[ $DESKTOP == kde && $kwin_major -lt 6 ]] && grep -q 'PipeWire gave no frame' "$work/cindrel.log"
+}
+# own_picture: the screen shows the built-in picture (the ball, smear and ash
+# differ from it in a few thousand pixels at most), so no question is on it.
+own_picture() { shot "$work/now.rgb" && (($(differing "$work/own.rgb" "$work/now.rgb") < WIDTH * HEIGHT / 50)); }
+# no_live_cursor: where the pointer is, a shot with the live cursor drawn in
+# shows what one without it shows (the ball may pass: a few tries).
+no_live_cursor() {
+    shot "$work/plain.rgb" && shot "$work/now.rgb" cursor || return 1
+    crop "$work/plain.rgb" "${cursor_box[@]}" "$work/plain-cursor.rgb"
+    crop "$work/now.rgb" "${cursor_box[@]}" "$work/now-cursor.rgb"
+    cmp -s "$work/plain-cursor.rgb" "$work/now-cursor.rgb"
+}
+kwin_major=0
+if [[ $DESKTOP == kde ]]; then
+    # (kwin_wayland --version needs a display: the package's version, less its epoch.)
+    kwin_major=$(dpkg-query -W -f '${Version}' kwin-wayland 2>/dev/null | sed -n 's/^\([0-9]*:\)\?\([0-9]*\)\..*/\2/p')
+    "$RENDER" --size "${WIDTH}x$HEIGHT" --steps 1 --seed 1 --no-progress -o "$work/own.png" >"$work/render.log" 2>&1 ||
+        fail "cindrel-render: $(cat "$work/render.log")"
+    convert "$work/own.png" -depth 8 "rgb:$work/own.rgb"
+fi
 
 # The question. GNOME's chooser, to the keyboard: Tab puts the focus on the
 # first monitor's row and chooses it; Ctrl+Down and Ctrl+Space choose the
@@ -108,14 +137,23 @@ for run in 1 2; do
     started+=("$watch")
     wait_for 400 grep -q '^watching$' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
     start_saver
-    for i in "${!monitor_x[@]}"; do
-        wait_for 100 own_desktop "$i" ||
-            fail "run $run: monitor $i shows not its own desktop ($off pixels differ; $(kept "$work/now.rgb" seen)):" \
-                "$(cat "$work/cindrel.log")"
-    done
-    wait_for 100 no_cursor ||
-        fail "run $run: a cursor shows where the pointer is ($off pixels differ; $(kept "$work/now.rgb" seen))"
-    pass "run $run: no question; each monitor shows its own desktop; no cursor"
+    if no_frame_here; then
+        echo "not checked here: each monitor's own desktop (KWin $kwin_major's virtual outputs give the screen cast no frame)"
+        wait_for 100 own_picture ||
+            fail "run $run: not the built-in picture ($(kept "$work/now.rgb" seen)): $(cat "$work/cindrel.log")"
+        [[ $(grep -c . "$work/cindrel.log") == 1 ]] || fail "run $run: not one line: $(cat "$work/cindrel.log")"
+        wait_for 100 no_live_cursor || fail "run $run: the cursor shows where the pointer is ($(kept "$work/now.rgb" seen))"
+        pass "run $run: no question; the built-in picture and one line: $(cat "$work/cindrel.log"); no cursor"
+    else
+        for i in "${!monitor_x[@]}"; do
+            wait_for 100 own_desktop "$i" ||
+                fail "run $run: monitor $i shows not its own desktop ($off pixels differ; $(kept "$work/now.rgb" seen)):" \
+                    "$(cat "$work/cindrel.log")"
+        done
+        wait_for 100 no_cursor ||
+            fail "run $run: a cursor shows where the pointer is ($off pixels differ; $(kept "$work/now.rgb" seen))"
+        pass "run $run: no question; each monitor shows its own desktop; no cursor"
+    fi
     wait_pid 30 "$watch"
     grep -q '^each area read ' "$work/watch.log" || fail "the screen's watch: $(cat "$work/watch.log")"
     ! grep -q '^white ' "$work/watch.log" ||

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/saver/built_in_picture.h"
@@ -63,6 +65,7 @@ struct Screen {
     bool off = false;               // the last callback came late, or has not come
     std::unique_ptr<ShmMemory> clearMemory;  // the portal path's first buffer, clear
     wl_buffer* clear = nullptr;
+    wl_callback* clearShown = nullptr;  // the clear buffer's frame callback, not yet answered
 };
 
 void addStale(std::vector<Rect>& list, const Rect& r) {
@@ -335,14 +338,35 @@ private:
         return nullptr;
     }
 
-    // A pointer position on a surface, in the desktop's device pixels.
-    void queueMove(wl_fixed_t sx, wl_fixed_t sy) {
-        if (!pointerOn_) return;
+    // A pointer position on the surface it is on, in the desktop's device pixels.
+    std::pair<int, int> desktopPosition(wl_fixed_t sx, wl_fixed_t sy) const {
         const Screen& s = *pointerOn_;
         const double scaleX = s.logicalWidth > 0 ? double(s.place.width) / s.logicalWidth : 1.0;
         const double scaleY = s.logicalHeight > 0 ? double(s.place.height) / s.logicalHeight : 1.0;
-        queue_.push({InputEvent::Kind::Move, s.place.x + int(std::lround(wl_fixed_to_double(sx) * scaleX)),
-                     s.place.y + int(std::lround(wl_fixed_to_double(sy) * scaleY))});
+        return {s.place.x + int(std::lround(wl_fixed_to_double(sx) * scaleX)),
+                s.place.y + int(std::lround(wl_fixed_to_double(sy) * scaleY))};
+    }
+    void queueMove(wl_fixed_t sx, wl_fixed_t sy) {
+        if (!pointerOn_) return;
+        const auto [x, y] = desktopPosition(sx, sy);
+        moved_ = {x + enterShift_.first, y + enterShift_.second};
+        queue_.push({InputEvent::Kind::Move, moved_->first, moved_->second});
+    }
+    // The first entry is where the pointer is. A later one is no movement: a
+    // compositor enters a still pointer into another surface when surfaces
+    // move or restack under it (mutter, as the maximized windows go
+    // fullscreen on their outputs, with positions from the windows' places
+    // midway), so the positions after it go on from the last one reported;
+    // a hand's crossing from one output to the next moved the pointer on the
+    // first surface already.
+    void pointerEntered(wl_fixed_t sx, wl_fixed_t sy) {
+        if (!pointerOn_) return;
+        if (!moved_) {
+            queueMove(sx, sy);
+            return;
+        }
+        const auto [x, y] = desktopPosition(sx, sy);
+        enterShift_ = {moved_->first - x, moved_->second - y};
     }
 
     // Listeners: the compositor's events, turned into the queue's.
@@ -409,7 +433,6 @@ private:
     // Clear buffers of the windows' sizes, shown (a second at most) before
     // the portal is asked.
     void showClear() {
-        int pending = 0;
         for (auto& s : screens_) {
             if (!s->configured || s->closed) continue;
             const int scale = s->output->scale;
@@ -422,18 +445,24 @@ private:
             wl_surface_set_buffer_scale(s->surface, scale);
             wl_surface_attach(s->surface, s->clear, 0, 0);
             wl_surface_damage_buffer(s->surface, 0, 0, width, height);
-            wl_callback_add_listener(wl_surface_frame(s->surface), &clearShownListener, &pending);
-            ++pending;
+            s->clearShown = wl_surface_frame(s->surface);
+            wl_callback_add_listener(s->clearShown, &clearShownListener, s.get());
             wl_surface_commit(s->surface);
         }
+        const auto shown = [this] {
+            return std::none_of(screens_.begin(), screens_.end(), [](const auto& s) { return s->clearShown; });
+        };
         const FramePacer::Time deadline = now() + FramePacer::Time(1'000'000'000LL);
         const timespec until = toTimespec(deadline);
-        while (pending > 0 && !stopInput_ && now() < deadline)
+        while (!shown() && !stopInput_ && now() < deadline)
             if (!connection_.wait(&until, posix::terminationFd())) break;
+        // One still unanswered is not waited for any more.
+        for (auto& s : screens_)
+            if (s->clearShown) wl_callback_destroy(std::exchange(s->clearShown, nullptr));
     }
-    // A clear buffer shown: one fewer to wait for.
+    // A clear buffer shown: its screen waits no more.
     static void onClearShown(void* data, wl_callback* callback, uint32_t) {
-        --*static_cast<int*>(data);
+        static_cast<Screen*>(data)->clearShown = nullptr;
         wl_callback_destroy(callback);
     }
     static constexpr wl_callback_listener clearShownListener = {onClearShown};
@@ -562,7 +591,7 @@ private:
         auto* w = static_cast<WaylandSaverWindow*>(data);
         w->pointerOn_ = w->screenOf(surface);
         if (w->cursorHidden_()) wl_pointer_set_cursor(pointer, serial, nullptr, 0, 0);
-        w->queueMove(sx, sy);
+        w->pointerEntered(sx, sy);
     }
     static void onLeave(void* data, wl_pointer*, uint32_t, wl_surface*) {
         static_cast<WaylandSaverWindow*>(data)->pointerOn_ = nullptr;
@@ -633,6 +662,8 @@ private:
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     Screen* pointerOn_ = nullptr;
+    std::optional<std::pair<int, int>> moved_;  // the last position reported
+    std::pair<int, int> enterShift_{0, 0};       // from the entered surface's positions to those reported
     bool broken_ = false;
     bool layoutSeen_ = false;  // the change of the outputs reported once
     bool capabilitiesSeen_ = false;  // the seat's first word on its devices came

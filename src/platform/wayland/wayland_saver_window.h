@@ -15,8 +15,10 @@
 //   (the compositor turns the buffers of a rotated output itself);
 // - snapshotDesktop: screencopy of every output into that memory (wayland_snapshot.h),
 //   before any surface has a buffer, so it shows the desktop and not the saver;
-// - show: every surface's first buffer, the whole output; the pointer's entry
-//   into a surface is the one mouse move reported at its position;
+// - show: every surface's first buffer, the whole output; the pointer's first
+//   entry into a surface is the one mouse move reported at its position; a
+//   later entry is no move (surfaces moved or restacked under a still
+//   pointer): the positions after it go on from the last one reported;
 // - present: per output, one of two buffers of its own, only once the
 //   compositor has released it: the rectangles it lacks copied in from the back
 //   image, attached, and only the step's rectangles damaged; with both still
