@@ -103,14 +103,26 @@ answer() {
 }
 holds_still() { cp "$work/now.rgb" "$work/still.rgb" && shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$work/still.rgb"; }
 asks() { ! running "$grant" || { shot "$work/now.rgb" && (($(differing "$work/before.rgb" "$work/now.rgb") > 2000)); }; }
-as_user "$CINDREL" --grant >"$work/grant.log" 2>&1 &
-grant=$!
-started+=("$grant")
-wait_for 1200 asks || true
-running "$grant" || fail "cindrel --grant asks nothing: $(cat "$work/grant.log")"
-wait_for 200 holds_still || fail "the question does not hold still"
-answer
-wait_pid 30 "$grant"
+# grant_once: cindrel --grant, its question answered; its status in $status.
+grant_once() {
+    as_user "$CINDREL" --grant >"$work/grant.log" 2>&1 &
+    grant=$!
+    started+=("$grant")
+    wait_for 1200 asks || true
+    running "$grant" || fail "cindrel --grant asks nothing: $(cat "$work/grant.log")"
+    wait_for 200 holds_still || fail "the question does not hold still"
+    answer
+    wait_pid 30 "$grant"
+}
+grant_once
+# KDE's portal backend now and then crashes once Share is pressed (its own
+# crash handler says so), and the portal answers the request as failed: a
+# user asks again, and so does the test, once.
+if [[ $status != 0 && $DESKTOP == kde ]] && grep -q 'failed (response 2' "$work/grant.log"; then
+    echo "cindrel --grant: the portal failed the request ($(cat "$work/grant.log")); asked once more"
+    shot "$work/before.rgb"
+    grant_once
+fi
 [[ $status == 0 ]] || fail "cindrel --grant: status $status: $(cat "$work/grant.log")"
 [[ -s $work/grant.log ]] || fail "cindrel --grant does not say what it kept"
 pass "cindrel --grant, answered: $(cat "$work/grant.log")"
