@@ -388,8 +388,14 @@ TEST_F(Render, AnInputThatIsNoRegularFileOrTooLargeIsRefusedBeforeItIsRead) {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("XDG_CONFIG_HOME", path("config"));
         tool.setProcessEnvironment(env);
-        tool.start("prlimit", {"--as=1500000000", "timeout", "30", QStringLiteral(CINDREL_RENDER), "--steps", "5",
-                               c.input, "-o", path("x.png")});
+        QStringList command = {"timeout", "30", QStringLiteral(CINDREL_RENDER), "--steps", "5", c.input, "-o",
+                               path("x.png")};
+#if !defined(__SANITIZE_ADDRESS__)
+        // AddressSanitizer's shadow memory cannot live under a limit of the
+        // address space; there the timeout alone stands guard.
+        command = QStringList{"prlimit", "--as=1500000000"} + command;
+#endif
+        tool.start(command.takeFirst(), command);
         ASSERT_TRUE(tool.waitForFinished(60000));
         const QString err = QString::fromUtf8(tool.readAllStandardError());
         EXPECT_EQ(tool.exitCode(), 2) << err.toStdString();

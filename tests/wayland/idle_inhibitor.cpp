@@ -121,6 +121,17 @@ int main() {
             input.clear();
         }
     }
+    // Everything given back, so a sanitizer build reports no leak at the end.
+    if (inhibitor) zwp_idle_inhibitor_v1_destroy(inhibitor);
+    wl_buffer_destroy(buffer);
+    xdg_toplevel_destroy(toplevel);
+    xdg_surface_destroy(shell);
+    wl_surface_destroy(surface);
+    zwp_idle_inhibit_manager_v1_destroy(inhibitManager);
+    xdg_wm_base_destroy(wmBase);
+    wl_shm_destroy(shm);
+    wl_compositor_destroy(compositor);
+    wl_registry_destroy(registry);
     wl_display_disconnect(display);
     return 0;
 }

@@ -215,9 +215,16 @@ int main(int argc, char** argv) {
         },
         nullptr);
     if (sd_bus_request_name(bus, "org.freedesktop.portal.Desktop", SD_BUS_NAME_QUEUE) < 0) return 1;
+    // Until the bus goes (the session ends); the bus given back then, so a
+    // sanitizer build reports no leak at the end.
+    int status = 0;
     for (;;) {
         const int r = sd_bus_process(bus, nullptr);
-        if (r < 0) return 1;
-        if (r == 0 && sd_bus_wait(bus, UINT64_MAX) < 0) return 1;
+        if (r < 0 || (r == 0 && sd_bus_wait(bus, UINT64_MAX) < 0)) {
+            status = 1;
+            break;
+        }
     }
+    sd_bus_flush_close_unref(bus);
+    return status;
 }

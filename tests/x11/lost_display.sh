@@ -8,6 +8,10 @@
 # run the server went away under did not end as asked (nothing it held could
 # be given back), so it too ends with status 1 and says why.
 source "$(dirname "$0")/lib.sh" "$@"
+# Qt's xcb plugin may crash when its server goes, and the test crashes the
+# dialogs on purpose once: those crashes are what is judged here, so a
+# sanitizer build lets them be the plain crashes they are.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0"
 
 # switch | the latest moment of the kill, in ms after the start (the dialogs
 # take longer to open: Qt loads first) | the user's QT_QPA_PLATFORM (the
