@@ -88,8 +88,7 @@ sys.stdin.read()
 started+=($!)
 exec 8>"$work/squat.in"
 wait_for 100 grep -q '^ready$' "$work/squat.out" || fail "the squatter did not bind"
-start_cindrel XDG_RUNTIME_DIR=/proc WAYLAND_DISPLAY="$display" /s
-wait_for 1200 saver_shown || true
+start_saver XDG_RUNTIME_DIR=/proc WAYLAND_DISPLAY="$display"
 running "$cindrel_pid" || fail "a lock held by another user kept the saver away: $(cat "$work/cindrel.log")"
 [[ $(grep -c 'another user' "$work/cindrel.log") == 1 ]] || fail "the other user's lock was not said once: $(cat "$work/cindrel.log")"
 [[ $(wc -l <"$work/cindrel.log") == 1 ]] || fail "more than one line: $(cat "$work/cindrel.log")"

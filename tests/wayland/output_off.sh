@@ -9,8 +9,7 @@ source "$(dirname "$0")/lib.sh" "$@"
 
 start_sway
 settings ColorA=1 ColorB=1 ColorE=9
-start_cindrel WAYLAND_DEBUG=client /s
-wait_for 1200 saver_shown || true
+start_saver WAYLAND_DEBUG=client
 screen_changed || fail "no ball on the screen: $(tail -5 "$work/cindrel.log")"
 
 commits() { grep -cE -- '-> wl_surface@[0-9]+\.commit\(\)' "$work/cindrel.log" || true; }
