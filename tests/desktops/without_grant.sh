@@ -23,7 +23,10 @@ pixels=$((WIDTH * HEIGHT))
 # What a shot shows: "own" (the built-in picture: ball, smear and ash differ
 # from it in a few thousand pixels at most), "desktop" (as before below
 # GNOME's top bar, which goes as a fullscreen window comes, and whose clock
-# turns), "black" (but for the ball), or "other".
+# turns), "black" (but for the ball), "squeezed" (on GNOME, the built-in
+# picture in the window's maximized place below the top bar: GNOME shows a
+# window going from maximized to fullscreen with its new content scaled into
+# the old place for a moment), or "other".
 convert -size "${WIDTH}x$HEIGHT" xc:black -depth 8 "rgb:$work/black.rgb"
 crop "$work/before.rgb" 0 40 "$WIDTH" $((HEIGHT - 40)) "$work/before-below.rgb"
 below_bar_as_before() {
@@ -31,9 +34,20 @@ below_bar_as_before() {
     (($(compare -metric AE -size "${WIDTH}x$((HEIGHT - 40))" -depth 8 "rgb:$work/now-below.rgb" \
         "rgb:$work/before-below.rgb" null: 2>&1 || true) < pixels / 100))
 }
+# GNOME's top bar is 32 pixels tall here; the rows below 40 are compared.
+convert "$work/own.png" -resize "${WIDTH}x$((HEIGHT - 32))!" -crop "${WIDTH}x$((HEIGHT - 40))+0+8" +repage \
+    -depth 8 "rgb:$work/squeezed-below.rgb"
+squeezed_own() {
+    [[ $DESKTOP == gnome ]] || return 1
+    crop "$1" 0 40 "$WIDTH" $((HEIGHT - 40)) "$work/now-below.rgb"
+    (($(compare -metric AE -fuzz 10% -size "${WIDTH}x$((HEIGHT - 40))" -depth 8 "rgb:$work/now-below.rgb" \
+        "rgb:$work/squeezed-below.rgb" null: 2>&1 || true) < pixels / 50))
+}
 shows() {
     if (($(differing "$work/own.rgb" "$1") < pixels / 50)); then
         echo own
+    elif squeezed_own "$1"; then
+        echo squeezed
     elif below_bar_as_before "$1"; then
         echo desktop
     elif (($(differing "$work/black.rgb" "$1") < pixels / 100)); then
@@ -55,9 +69,10 @@ idle_run() {
         shots=$((shots + 1))
         seen=$(shows "$work/now.rgb")
         [[ $seen == own && -z $covered ]] && covered=$elapsed
-        # Each state only after those before it: desktop, black, own.
+        # Each state only after those before it: desktop, black, squeezed, own.
         case $before:$seen in
-            desktop:desktop | desktop:black | desktop:own | black:black | black:own | own:own) before=$seen ;;
+            desktop:desktop | desktop:black | desktop:squeezed | desktop:own | black:black | black:squeezed | \
+                black:own | squeezed:squeezed | squeezed:own | own:own) before=$seen ;;
             *) fail "$label: at $elapsed ms the screen shows $seen after $before" \
                 "(kept in $(kept "$work/now.rgb" seen)): $(cat "$work/cindrel.log")" ;;
         esac
