@@ -1,23 +1,16 @@
 #include "pipewire_library.h"
 
-#include <dlfcn.h>
+#include "services/posix/shared_library.h"
 
 namespace cindrel::wayland {
 
 namespace {
 
-template <typename Function>
-bool load(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const PipeWire* loaded() {
     static PipeWire functions;
-    // Kept open for the rest of the process: the functions are its.
-    void* library = dlopen("libpipewire-0.3.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* library = posix::openLibrary("libpipewire-0.3.so.0");
     if (!library) return nullptr;
-#define CINDREL_PW_LOAD(name) &&load(library, "pw_" #name, functions.name)
+#define CINDREL_PW_LOAD(name) &&posix::loadFunction(library, "pw_" #name, functions.name)
     const bool all = true CINDREL_PW_FUNCTIONS(CINDREL_PW_LOAD);
 #undef CINDREL_PW_LOAD
     if (!all) return nullptr;

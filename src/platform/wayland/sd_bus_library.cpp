@@ -1,23 +1,16 @@
 #include "sd_bus_library.h"
 
-#include <dlfcn.h>
+#include "services/posix/shared_library.h"
 
 namespace cindrel::wayland {
 
 namespace {
 
-template <typename Function>
-bool load(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
 const SdBus* loaded() {
     static SdBus functions;
-    // Kept open for the rest of the process: the functions are its.
-    void* library = dlopen("libsystemd.so.0", RTLD_NOW | RTLD_LOCAL);
+    void* library = posix::openLibrary("libsystemd.so.0");
     if (!library) return nullptr;
-#define CINDREL_SD_BUS_LOAD(name) &&load(library, "sd_bus_" #name, functions.name)
+#define CINDREL_SD_BUS_LOAD(name) &&posix::loadFunction(library, "sd_bus_" #name, functions.name)
     const bool all = true CINDREL_SD_BUS_FUNCTIONS(CINDREL_SD_BUS_LOAD);
 #undef CINDREL_SD_BUS_LOAD
     return all ? &functions : nullptr;

@@ -1,6 +1,6 @@
 #include "services/posix/picture_libraries.h"
 
-#include <dlfcn.h>
+#include "shared_library.h"
 
 namespace cindrel::posix {
 
@@ -11,30 +11,23 @@ static_assert(ZLIB_VER_MAJOR == 1, "libz.so.1 is the library opened");
 
 namespace {
 
-template <typename Function>
-bool load(void* library, const char* name, Function& function) {
-    function = reinterpret_cast<Function>(dlsym(library, name));
-    return function != nullptr;
-}
-
-// Kept open for the rest of the process: the functions are its.
-#define CINDREL_PICTURE_LOAD(name) &&load(library, #name, functions.name)
+#define CINDREL_PICTURE_LOAD(name) &&loadFunction(library, #name, functions.name)
 
 const PngLibrary* loadPng() {
     static PngLibrary functions;
-    void* library = dlopen("libpng16.so.16", RTLD_NOW | RTLD_LOCAL);
+    void* library = openLibrary("libpng16.so.16");
     return library && (true CINDREL_PNG_FUNCTIONS(CINDREL_PICTURE_LOAD)) ? &functions : nullptr;
 }
 
 const JpegLibrary* loadJpeg() {
     static JpegLibrary functions;
-    void* library = dlopen("libjpeg.so.62", RTLD_NOW | RTLD_LOCAL);
+    void* library = openLibrary("libjpeg.so.62");
     return library && (true CINDREL_JPEG_FUNCTIONS(CINDREL_PICTURE_LOAD)) ? &functions : nullptr;
 }
 
 const ZlibLibrary* loadZlib() {
     static ZlibLibrary functions;
-    void* library = dlopen("libz.so.1", RTLD_NOW | RTLD_LOCAL);
+    void* library = openLibrary("libz.so.1");
     return library && (true CINDREL_ZLIB_FUNCTIONS(CINDREL_PICTURE_LOAD)) ? &functions : nullptr;
 }
 
