@@ -1,8 +1,8 @@
 #pragma once
 // The one interface between the portable core and a platform. The core asks
 // for these operations and nothing else; a backend offers them and decides
-// nothing about what the saver does. Backends: qt/ (Linux, X11), win32/
-// (Windows) and memory/ (tests and tools).
+// nothing about what the saver does. Backends: x11/ and wayland/ (the Linux
+// run), qt/ (the Linux dialogs), win32/ (Windows) and memory/ (tests and tools).
 #include <cstdint>
 #include <memory>
 #include <span>
