@@ -31,9 +31,13 @@ end_compositor() {
     else
         as_user swaymsg exit >/dev/null 2>&1 || true
     fi
-    wait_pid 10 "$sway_pid"
-    [[ $status != running ]] || fail "the compositor did not end ($1)"
+    # The compositor itself gone is what counts; runuser, which started it,
+    # may take a while longer on a loaded machine to close its session.
+    wait_for 200 gone "$compositor" ||
+        fail "the compositor did not end ($1): $(grep '^State' "/proc/$compositor/status" 2>/dev/null || true)"
+    wait_pid 30 "$sway_pid"
 }
+gone() { ! running "$1"; }
 
 # when | how the compositor ends | the latest moment, in ms after the start
 # or after the first frame
