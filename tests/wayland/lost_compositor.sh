@@ -48,7 +48,10 @@ for ((round = 0; round < rounds; round++)); do
     for case in "${cases[@]}"; do
         IFS='|' read -r when how latest <<<"$case"
         [[ $round == 0 && $case == "${cases[0]}" ]] || start_sway
-        compositor=$(user_pids -x sway)
+        # This round's compositor: runuser's child (or, run as the invoking
+        # user, the process start_sway started), never one an earlier round
+        # left to be reaped.
+        compositor=$(pgrep -P "$sway_pid" -x sway || echo "$sway_pid")
         start_cindrel /s
         [[ $when == start ]] ||
             wait_for 200 screen_changed || fail "$when: no ball on the screen: $(cat "$work/cindrel.log")"
