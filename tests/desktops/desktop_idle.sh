@@ -36,9 +36,7 @@ wait_for 400 grep -q 'the saver starts' "$work/cindrel.log" || fail "the watcher
 watcher=$(pgrep -o -u "$test_user" -x cindrel)
 idle_scenarios "$since"
 
-second=$(as_user "$CINDREL" --idle 2>&1) && fail "a second watcher ran: $second"
-[[ $(wc -l <<<"$second") == 1 && $second == *"already runs"* ]] || fail "a second watcher said: $second"
-pass "a second watcher exits with one line: $second"
+second_watcher_refuses as_user
 
 wait_for 600 saver_runs || fail "no saver for the signal"
 run=$(saver_pid)

@@ -129,3 +129,12 @@ screensaver_inhibitions() {
     expect_start_after "$released" "after the inhibiting caller was killed"
     pass "an inhibition whose caller is killed without UnInhibit is given back"
 }
+
+# second_watcher_refuses [RUNNER...]: a second `cindrel --idle`, run through
+# RUNNER (as_user, for a throwaway user's session), ends at once with one line.
+second_watcher_refuses() {
+    local second
+    second=$("$@" "$CINDREL" --idle 2>&1) && fail "a second watcher ran: $second"
+    [[ $(wc -l <<<"$second") == 1 && $second == *"already runs"* ]] || fail "a second watcher said: $second"
+    pass "a second watcher exits with one line: $second"
+}

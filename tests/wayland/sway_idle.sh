@@ -72,9 +72,7 @@ end_by_key
 new_baseline
 pass "the inhibiting window's client killed: a saver a full timeout later"
 
-second=$(as_user "$CINDREL" --idle 2>&1) && fail "a second watcher ran: $second"
-[[ $(wc -l <<<"$second") == 1 && $second == *"already runs"* ]] || fail "a second watcher said: $second"
-pass "a second watcher exits with one line: $second"
+second_watcher_refuses as_user
 
 wait_for 600 saver_shows || fail "no saver shows for the signal"
 run=$(saver_pid)

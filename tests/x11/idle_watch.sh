@@ -33,9 +33,7 @@ idle_scenarios "$since"
 screensaver_inhibitions "${INHIBIT_CLIENT:?the inhibit client (tests/x11/CMakeLists.txt)}"
 
 # A second watcher on the same display.
-second=$("$CINDREL" --idle 2>&1) && fail "a second watcher ran: $second"
-[[ $(wc -l <<<"$second") == 1 && $second == *"already runs"* ]] || fail "a second watcher said: $second"
-pass "a second watcher exits with one line: $second"
+second_watcher_refuses
 
 # SIGTERM while a saver shows: both end, the watcher with status 0.
 wait_for 600 saver_shows || fail "no saver shows for the signal"
