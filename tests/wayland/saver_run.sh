@@ -27,7 +27,10 @@ wait_for 100 has_cursor || fail "no cursor shows on the desktop"
 shot "$work/before.rgb"
 
 start_saver
-# The picture, with the ball and its track: a little of the output differs, never much.
+# The picture, with the ball and its track: a little of the output differs,
+# never much. (The announced first step may reach the output a frame later.)
+ball_drawn() { shot "$work/now.rgb" && (($(differing "$work/before.rgb" "$work/now.rgb") > 50)); }
+wait_for 200 ball_drawn || true
 changed=$(differing "$work/before.rgb" "$work/now.rgb")
 ((changed > 50 && changed < WIDTH * HEIGHT / 20)) || fail "the saver's picture differs from the desktop in $changed pixels"
 around_pointer "$work/before.rgb" "$work/before-pointer.rgb"
