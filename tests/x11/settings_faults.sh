@@ -170,11 +170,16 @@ open_dialog() {
 # The file's text, read without starting a process (it is polled).
 read_ini() { text=""; { IFS= read -r -d '' text <"$ini"; } 2>/dev/null || true; }
 
-# Return at the moment the test writes a line, from a client connected beforehand.
-exec {press_in}> >(exec "$PROBE" press Return >"$work/press.out" 2>&1)
+# Return at the moment the test writes a line, from a client connected
+# beforehand. It runs as the throwaway user, which may signal the program
+# whether the test runs as root or not: a line "PID MICROSECONDS" has it send
+# the kill too, timed from the key.
+user_probe=$test_home/bin/x11_probe
+put_as_user "$user_probe" 755 <"$PROBE" || fail "could not copy the probe for $test_user"
+exec {press_in}> >(as_user "$user_probe" press Return >"$work/press.out" 2>&1)
 started+=("$!")
 wait_for 200 grep -qs ready "$work/press.out" || fail "the probe cannot press keys: $(cat "$work/press.out")"
-press_return() { echo >&"$press_in"; }
+press_return() { echo "${1:-}" >&"$press_in"; }
 
 # One OK, no kill: sets $saved_us and $ended_us, the microseconds from Return to each.
 measure_ok() {
@@ -202,26 +207,8 @@ done
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 save_us=$(median "${saves[@]}") end_us=$(median "${ends[@]}")
 
-# kill_at MICROSECONDS: Return, and SIGKILL that long after it, sent by a
-# process of the throwaway user (which may signal the program, as root or not),
-# started beforehand and waiting for the word. It waits with bash's own read
-# -t: starting sleep would add milliseconds that vary.
-kill_at() {
-    local killer killer_in ready=""
-    rm -f "$work/killer.in" "$work/killer.out"
-    mkfifo "$work/killer.in"
-    as_user bash -c 'exec {nap}<> <(:); echo ready; read -r delay || exit
-                     read -r -t "$delay" -u "$nap"; kill -KILL "$1" 2>/dev/null' - "$program_pid" \
-        <"$work/killer.in" >"$work/killer.out" 2>&1 &
-    killer=$!
-    exec {killer_in}>"$work/killer.in"
-    killer_ready() { { read -r ready <"$work/killer.out"; } 2>/dev/null; [[ $ready == ready ]]; }
-    wait_for 200 killer_ready || fail "the killer did not start: $(cat "$work/killer.out")"
-    printf "%d.%06d\n" $(($1 / 1000000)) $(($1 % 1000000)) >&"$killer_in"
-    press_return
-    exec {killer_in}>&-
-    wait "$killer" || true   # the program may have ended first
-}
+# kill_at MICROSECONDS: Return, and SIGKILL that long after it.
+kill_at() { press_return "$program_pid $1"; }
 
 kills=40 olds=0 news=0 ended=0 step_us=$((save_us / 8)) moment_us=$save_us earliest=$save_us latest=0
 for ((i = 0; i < kills; i++)); do

@@ -14,7 +14,10 @@
 //                             then after that long the number of key presses it received: "N keys"
 //   x11_probe press KEYSYM    prints "ready", then presses and releases that key (XTest) at once for
 //                             each line read on standard input: a key at a moment the test picks,
-//                             without the tens of milliseconds that starting xdotool takes
+//                             without the tens of milliseconds that starting xdotool takes. A line
+//                             "PID MICROSECONDS" also sends PID a SIGKILL that long after the key
+//                             went out, timed here, where another process's wake-up would add
+//                             more than the moment being aimed at
 //   x11_probe input-only SECONDS
 //                             maps an InputOnly window over the root's top-left corner, prints its id
 //                             (0x hex) and keeps it that long
@@ -30,9 +33,11 @@
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xfixes.h>
 #include <X11/extensions/scrnsaver.h>
+#include <signal.h>
 #include <time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -146,9 +151,20 @@ int press(Display* display, const char* name) {
     std::fflush(stdout);
     char line[64];
     while (std::fgets(line, sizeof line, stdin)) {
+        long pid = 0, microseconds = 0;
+        const bool kill_after = std::sscanf(line, "%ld %ld", &pid, &microseconds) == 2 && pid > 0 &&
+                                microseconds >= 0;
+        timespec at{};
+        clock_gettime(CLOCK_MONOTONIC, &at);
         XTestFakeKeyEvent(display, code, True, CurrentTime);
         XTestFakeKeyEvent(display, code, False, CurrentTime);
         XFlush(display);
+        if (!kill_after) continue;
+        const long long nanoseconds = at.tv_nsec + microseconds * 1000LL;
+        at.tv_sec += static_cast<time_t>(nanoseconds / 1000000000LL);
+        at.tv_nsec = static_cast<long>(nanoseconds % 1000000000LL);
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {}
+        kill(static_cast<pid_t>(pid), SIGKILL);
     }
     return 0;
 }
