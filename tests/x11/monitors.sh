@@ -29,6 +29,14 @@ monitor_differs() {  # GEOMETRY (WxH+X+Y): how many pixels of the last shot diff
         -size "${WIDTH}x${HEIGHT}" -depth 8 -extract "$1" "rgb:$work/now.rgb" null: 2>&1 || true
 }
 
+# Where the red of the last shot lies, for a failure's line: each patch's box.
+red_parts() {
+    convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -fuzz 25% -fill black +opaque red \
+        -fill white -opaque red -colorspace gray -threshold 50% \
+        -define connected-components:verbose=true -connected-components 8 null: 2>/dev/null |
+        awk 'NR > 1 && $NF ~ /255|white/ { printf "%s ", $2 }'
+}
+
 for case in "${cases[@]}"; do
     IFS='|' read -r size first second dpi <<<"$case"
     WIDTH=${size%x*} HEIGHT=${size#*x}
@@ -68,7 +76,7 @@ for case in "${cases[@]}"; do
         red=$(convert -size "${WIDTH}x${HEIGHT}" -depth 8 "rgb:$work/now.rgb" -fuzz 25% -fill black +opaque red \
             -trim -format '%w %h' info: 2>/dev/null || true)
         read -r rw rh <<<"$red"
-        ((rw <= 20 && rh <= 20)) || fail "$size at $dpi dpi: the ball's red spans $rw x $rh pixels"
+        ((rw <= 20 && rh <= 20)) || fail "$size at $dpi dpi: the ball's red spans $rw x $rh pixels: $(red_parts)"
         for m in "${monitors[@]}"; do
             [[ " ${seen[*]} " == *" $m "* ]] && continue
             (($(monitor_differs "$m") > 0)) && seen+=("$m")
