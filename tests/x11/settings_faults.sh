@@ -170,16 +170,11 @@ open_dialog() {
 # The file's text, read without starting a process (it is polled).
 read_ini() { text=""; { IFS= read -r -d '' text <"$ini"; } 2>/dev/null || true; }
 
-# Return at the moment the test writes a line, from a client connected
-# beforehand. It runs as the throwaway user, which may signal the program
-# whether the test runs as root or not: a line "PID MICROSECONDS" has it send
-# the kill too, timed from the key.
-user_probe=$test_home/bin/x11_probe
-put_as_user "$user_probe" 755 <"$PROBE" || fail "could not copy the probe for $test_user"
-exec {press_in}> >(as_user "$user_probe" press Return >"$work/press.out" 2>&1)
+# Return at the moment the test writes a line, from a client connected beforehand.
+exec {press_in}> >(exec "$PROBE" press Return >"$work/press.out" 2>&1)
 started+=("$!")
 wait_for 200 grep -qs ready "$work/press.out" || fail "the probe cannot press keys: $(cat "$work/press.out")"
-press_return() { echo "${1:-}" >&"$press_in"; }
+press_return() { echo >&"$press_in"; }
 
 # One OK, no kill: sets $saved_us and $ended_us, the microseconds from Return to each.
 measure_ok() {
@@ -207,8 +202,15 @@ done
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 save_us=$(median "${saves[@]}") end_us=$(median "${ends[@]}")
 
-# kill_at MICROSECONDS: Return, and SIGKILL that long after it.
-kill_at() { press_return "$program_pid $1"; }
+# kill_at MICROSECONDS: Return, and SIGKILL that long after it, both from one
+# probe that the throwaway user runs (so it may signal the program whether the
+# test runs as root or not), the kill timed from the key.
+user_probe=$test_home/bin/x11_probe
+put_as_user "$user_probe" 755 <"$PROBE" || fail "could not copy the probe for $test_user"
+kill_at() {
+    as_user "$user_probe" press-kill Return "$program_pid" "$1" >"$work/press-kill.out" 2>&1 ||
+        fail "the probe could not press and kill: $(cat "$work/press-kill.out")"
+}
 
 kills=40 olds=0 news=0 ended=0 step_us=$((save_us / 8)) moment_us=$save_us earliest=$save_us latest=0
 for ((i = 0; i < kills; i++)); do

@@ -14,10 +14,11 @@
 //                             then after that long the number of key presses it received: "N keys"
 //   x11_probe press KEYSYM    prints "ready", then presses and releases that key (XTest) at once for
 //                             each line read on standard input: a key at a moment the test picks,
-//                             without the tens of milliseconds that starting xdotool takes. A line
-//                             "PID MICROSECONDS" also sends PID a SIGKILL that long after the key
-//                             went out, timed here, where another process's wake-up would add
-//                             more than the moment being aimed at
+//                             without the tens of milliseconds that starting xdotool takes
+//   x11_probe press-kill KEYSYM PID MICROSECONDS
+//                             presses and releases that key once, and sends PID a SIGKILL that long
+//                             after the key went out, timed here: another process woken to send it
+//                             would add more than the moment being aimed at
 //   x11_probe input-only SECONDS
 //                             maps an InputOnly window over the root's top-left corner, prints its id
 //                             (0x hex) and keeps it that long
@@ -139,33 +140,46 @@ int keys(Display* display, double seconds) {
     return 0;
 }
 
-int press(Display* display, const char* name) {
+KeyCode pressable(Display* display, const char* name) {
     const KeySym sym = name ? XStringToKeysym(name) : NoSymbol;
     const KeyCode code = sym == NoSymbol ? 0 : XKeysymToKeycode(display, sym);
     int event = 0, error = 0, major = 0, minor = 0;
     if (!code || !XTestQueryExtension(display, &event, &error, &major, &minor)) {
         std::fprintf(stderr, "x11_probe: no key %s, or no XTEST\n", name ? name : "given");
-        return 2;
+        return 0;
     }
+    return code;
+}
+
+void pressAndRelease(Display* display, KeyCode code) {
+    XTestFakeKeyEvent(display, code, True, CurrentTime);
+    XTestFakeKeyEvent(display, code, False, CurrentTime);
+    XFlush(display);
+}
+
+int press(Display* display, const char* name) {
+    const KeyCode code = pressable(display, name);
+    if (!code) return 2;
     std::printf("ready\n");
     std::fflush(stdout);
     char line[64];
-    while (std::fgets(line, sizeof line, stdin)) {
-        long pid = 0, microseconds = 0;
-        const bool kill_after = std::sscanf(line, "%ld %ld", &pid, &microseconds) == 2 && pid > 0 &&
-                                microseconds >= 0;
-        timespec at{};
-        clock_gettime(CLOCK_MONOTONIC, &at);
-        XTestFakeKeyEvent(display, code, True, CurrentTime);
-        XTestFakeKeyEvent(display, code, False, CurrentTime);
-        XFlush(display);
-        if (!kill_after) continue;
-        const long long nanoseconds = at.tv_nsec + microseconds * 1000LL;
-        at.tv_sec += static_cast<time_t>(nanoseconds / 1000000000LL);
-        at.tv_nsec = static_cast<long>(nanoseconds % 1000000000LL);
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {}
-        kill(static_cast<pid_t>(pid), SIGKILL);
-    }
+    while (std::fgets(line, sizeof line, stdin)) pressAndRelease(display, code);
+    return 0;
+}
+
+int pressKill(Display* display, const char* name, const char* pidText, const char* microsecondsText) {
+    const KeyCode code = pressable(display, name);
+    const long pid = pidText ? std::atol(pidText) : 0;
+    const long long microseconds = microsecondsText ? std::atoll(microsecondsText) : -1;
+    if (!code || pid <= 0 || microseconds < 0) return 2;
+    timespec at{};
+    clock_gettime(CLOCK_MONOTONIC, &at);
+    pressAndRelease(display, code);
+    const long long nanoseconds = at.tv_nsec + microseconds * 1000;
+    at.tv_sec += static_cast<time_t>(nanoseconds / 1000000000);
+    at.tv_nsec = static_cast<long>(nanoseconds % 1000000000);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {}
+    kill(static_cast<pid_t>(pid), SIGKILL);
     return 0;
 }
 
@@ -258,6 +272,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "argb-shot") == 0)
         result = argbShot(display, argc > 2 ? argv[2] : nullptr, argc > 3 ? argv[3] : nullptr);
     if (std::strcmp(argv[1], "press") == 0) result = press(display, argc > 2 ? argv[2] : nullptr);
+    if (std::strcmp(argv[1], "press-kill") == 0 && argc > 4) result = pressKill(display, argv[2], argv[3], argv[4]);
     XCloseDisplay(display);
     return result;
 }
