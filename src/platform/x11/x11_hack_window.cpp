@@ -1,12 +1,16 @@
 #include "x11_hack_window.h"
 
+#include <sched.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/frame_pacer.h"
@@ -116,7 +120,7 @@ public:
         const PictureChoice choice = xscreensaver::hackPicture();
         if (choice.source == PictureChoice::Source::Desktop && desktopPicture()) return;
         if (choice.source == PictureChoice::Source::Folder && folderPicture(choice.folder)) return;
-        drawBuiltInPicture(presenter_->image());
+        showBuiltInPicture();
     }
 
     void show() override {
@@ -214,6 +218,59 @@ private:
         return true;
     }
 
+    // The built-in picture, drawn in bands by a few threads at once and each
+    // band put in the window as soon as it is drawn, in order, the last with
+    // the wait. Nearly all of what the first picture costs is first touches
+    // of the segment's fresh pages: this process's (about 5 ms on one core at
+    // 1920 x 1080, the drawing itself under 1 ms), which the kernel serves on
+    // each thread's core apart, and the server's, as it first reads its own
+    // mapping (about 3 ms of the first put, a tenth of that for the next),
+    // which goes on while the later bands are drawn.
+    void showBuiltInPicture() {
+        Image& image = presenter_->image();
+        const int bands = std::clamp(height_ / 64, 1, kPictureBands);
+        const int threads = std::min(bands, usableCores(kMostDrawingThreads));
+        const auto band = [this, bands](int i) {
+            const int top = height_ * i / bands;
+            return Rect{0, top, width_, height_ * (i + 1) / bands - top};
+        };
+        std::vector<std::atomic<bool>> drawn(static_cast<std::size_t>(bands));
+        const auto draw = [&](int first) {
+            for (int i = first; i < bands; i += threads) {
+                const Rect r = band(i);
+                drawBuiltInPictureRows(image, r.y, r.y + r.height);
+                drawn[std::size_t(i)].store(true, std::memory_order_release);
+                drawn[std::size_t(i)].notify_one();
+            }
+        };
+        std::vector<std::thread> drawers;
+        for (int t = 0; t < threads; ++t) {
+            try {
+                drawers.emplace_back(draw, t);
+            } catch (const std::system_error&) {
+                draw(t);  // no thread to be had: its bands drawn here
+            }
+        }
+        for (int i = 0; i < bands; ++i) {
+            drawn[std::size_t(i)].wait(false, std::memory_order_acquire);
+            const Rect r = band(i);
+            if (i + 1 < bands)
+                presenter_->presentAhead({&r, 1});
+            else
+                presenter_->present({&r, 1});
+        }
+        for (std::thread& t : drawers) t.join();
+        shown_ = true;
+    }
+
+    // The cores this process may run on, at most `most`.
+    static int usableCores(int most) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+        return std::clamp(CPU_COUNT(&set), 1, most);
+    }
+
     // A random picture from the user's folder, whole and centred on black, as
     // xscreensaver's image loader shows one; false when the folder has none
     // or the one picked cannot be read.
@@ -286,6 +343,7 @@ private:
     xcb_window_t window_ = 0, rootWindow_ = 0;
     int width_ = 0, height_ = 0, depth_ = 0;
     static constexpr long long kStatusEverySteps = 15;
+    static constexpr int kPictureBands = 8, kMostDrawingThreads = 3;
     bool root_ = false;
     bool daemonsWindow_ = false;  // the xscreensaver daemon's own, whose status is watched
     xcb_atom_t statusAtom_ = XCB_ATOM_NONE;
