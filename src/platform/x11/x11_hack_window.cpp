@@ -38,8 +38,17 @@ public:
         root_ = window == 0;
         rootWindow_ = connection.root();
         window_ = root_ ? rootWindow_ : window;
-        const auto geometry =
-            reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
+        xcb_connection_t* c = connection_;
+        // The window's questions in one round trip, and the user's image
+        // settings read while the server answers.
+        const PixelFormatQuestion asked = askPixelFormat(c, window_);
+        const xcb_get_property_cookie_t wmClass =
+            xcb_get_property(c, 0, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64);
+        xcb_flush(c);
+        choice_ = xscreensaver::hackPicture();
+        const auto attributes = reply(xcb_get_window_attributes_reply(c, asked.attributes, nullptr));
+        const auto geometry = reply(xcb_get_geometry_reply(c, asked.geometry, nullptr));
+        const auto classProperty = reply(xcb_get_property_reply(c, wmClass, nullptr));
         if (!geometry && wait_.broken()) throw ConnectionLost();
         if (!geometry) {
             char text[64];
@@ -48,10 +57,10 @@ public:
         }
         // GetGeometry answers for a pixmap too; only a window of the
         // presenter's pixels can be drawn in, and nothing of it is touched otherwise.
-        if (!windowPixelFormat(connection_, window_)) {
+        const bool drawable = attributes && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT &&
+                              pixelFormat(xcb_get_setup(c), geometry->depth, attributes->visual);
+        if (!drawable) {
             if (wait_.broken()) throw ConnectionLost();
-            const auto attributes = reply(
-                xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr));
             char text[128];
             if (!attributes || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
                 std::snprintf(text, sizeof text, "0x%x is not a window that can be drawn in", unsigned(window_));
@@ -69,7 +78,7 @@ public:
             xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &mask);
             xcb_flush(connection_);
             selected_ = true;
-            daemonsWindow_ = ownedByDaemon();
+            daemonsWindow_ = ownedByDaemon(classProperty.get());
         }
     }
 
@@ -117,9 +126,8 @@ public:
     // allow nothing or nothing came of what they allow.
     void snapshotDesktop() override {
         if (!presenter_) return;
-        const PictureChoice choice = xscreensaver::hackPicture();
-        if (choice.source == PictureChoice::Source::Desktop && desktopPicture()) return;
-        if (choice.source == PictureChoice::Source::Folder && folderPicture(choice.folder)) return;
+        if (choice_.source == PictureChoice::Source::Desktop && desktopPicture()) return;
+        if (choice_.source == PictureChoice::Source::Folder && folderPicture(choice_.folder)) return;
         showBuiltInPicture();
     }
 
@@ -285,13 +293,10 @@ private:
 
     // The xscreensaver daemon's own window (WM_CLASS "xscreensaver"), not a
     // preview box nor another host's.
-    bool ownedByDaemon() {
-        xcb_connection_t* c = connection_;
-        const auto property = reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr));
+    bool ownedByDaemon(const xcb_get_property_reply_t* property) {
         if (!property || property->format != 8) return false;
-        const char* text = static_cast<const char*>(xcb_get_property_value(property.get()));
-        const int length = xcb_get_property_value_length(property.get());
+        const char* text = static_cast<const char*>(xcb_get_property_value(property));
+        const int length = xcb_get_property_value_length(property);
         return length >= 12 && std::strncmp(text, "xscreensaver", 12) == 0 && (length == 12 || text[12] == '\0');
     }
 
@@ -343,8 +348,9 @@ private:
     xcb_window_t window_ = 0, rootWindow_ = 0;
     int width_ = 0, height_ = 0, depth_ = 0;
     static constexpr long long kStatusEverySteps = 15;
-    static constexpr int kPictureBands = 8, kMostDrawingThreads = 3;
+    static constexpr int kPictureBands = 16, kMostDrawingThreads = 3;
     bool root_ = false;
+    PictureChoice choice_;  // the user's image settings, read at the start
     bool daemonsWindow_ = false;  // the xscreensaver daemon's own, whose status is watched
     xcb_atom_t statusAtom_ = XCB_ATOM_NONE;
     long long steps_ = 0;
