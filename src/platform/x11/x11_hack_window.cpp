@@ -242,12 +242,12 @@ private:
             const int top = height_ * i / bands;
             return Rect{0, top, width_, height_ * (i + 1) / bands - top};
         };
-        std::vector<std::atomic<bool>> drawn(static_cast<std::size_t>(bands));
+        std::vector<std::atomic<int>> drawn(static_cast<std::size_t>(bands));
         const auto draw = [&](int first) {
             for (int i = first; i < bands; i += threads) {
                 const Rect r = band(i);
                 drawBuiltInPictureRows(image, r.y, r.y + r.height);
-                drawn[std::size_t(i)].store(true, std::memory_order_release);
+                drawn[std::size_t(i)].store(1, std::memory_order_release);
                 drawn[std::size_t(i)].notify_one();
             }
         };
@@ -260,7 +260,7 @@ private:
             }
         }
         for (int i = 0; i < bands; ++i) {
-            drawn[std::size_t(i)].wait(false, std::memory_order_acquire);
+            drawn[std::size_t(i)].wait(0, std::memory_order_acquire);
             const Rect r = band(i);
             if (i + 1 < bands)
                 presenter_->presentAhead({&r, 1});
