@@ -201,6 +201,41 @@ ping_portal() {
         fail "the portal did not start: $(cat "$work/ping.log")"
 }
 
+# The question of `cindrel --grant` (on the two monitors MONITORS names:
+# both chosen). GNOME's chooser, to the keyboard: Tab puts the focus on the
+# first monitor's row and chooses it; Ctrl+Down and Ctrl+Space choose the
+# second as well; Ctrl+Tab leaves the list, through Cancel to Share. (The
+# dialog takes its first modifier as nothing: a lone Shift spends it.)
+# KDE's takes no keyboard focus on its list: the pointer, from its start at
+# the first monitor's centre, clicks the two monitors (the second row of its
+# grid, after "Full Workspace" and "New Virtual Output"), then Share, where
+# KWin puts the dialog (centred on the first monitor).
+answer() {
+    if [[ $DESKTOP == gnome ]]; then
+        pointer key Tab Shift_L Control_L+Down Control_L+space Control_L+Tab Control_L+Tab space
+    else
+        pointer move -122 140
+        pointer click
+        pointer move 222 0
+        pointer click
+        pointer move 17 106
+        pointer click
+    fi
+}
+holds_still() { cp "$work/now.rgb" "$work/still.rgb" && shot "$work/now.rgb" && cmp -s "$work/now.rgb" "$work/still.rgb"; }
+asks() { ! running "$grant" || { shot "$work/now.rgb" && (($(differing "$work/before.rgb" "$work/now.rgb") > 2000)); }; }
+# grant_once: cindrel --grant, its question answered; its status in $status.
+grant_once() {
+    as_user "$CINDREL" --grant >"$work/grant.log" 2>&1 &
+    grant=$!
+    started+=("$grant")
+    wait_for 1200 asks || true
+    running "$grant" || fail "cindrel --grant asks nothing: $(cat "$work/grant.log")"
+    wait_for 200 holds_still || fail "the question does not hold still"
+    answer
+    wait_pid 30 "$grant"
+}
+
 # shot FILE [cursor]: the whole layout as raw 8-bit RGB, through the
 # compositor's screenshot D-Bus (the live cursor drawn in with `cursor`).
 shot() {

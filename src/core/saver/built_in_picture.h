@@ -11,6 +11,10 @@ namespace cindrel {
 // Drawn over the whole of `into`, at its size: a hack draws it straight into
 // the memory it shows, as fast as a snapshot, before its first picture.
 void drawBuiltInPicture(Image& into);
+// Rows [top, bottom) of the same picture, as drawBuiltInPicture draws them:
+// bands of one image may be drawn apart (by threads of their own) and meet
+// without a seam.
+void drawBuiltInPictureRows(Image& into, int top, int bottom);
 
 // The same picture in an image of its own.
 Image builtInPicture(int width, int height);

@@ -1,12 +1,16 @@
 #include "x11_hack_window.h"
 
+#include <sched.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "platform/frame_pacer.h"
@@ -34,8 +38,17 @@ public:
         root_ = window == 0;
         rootWindow_ = connection.root();
         window_ = root_ ? rootWindow_ : window;
-        const auto geometry =
-            reply(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window_), nullptr));
+        xcb_connection_t* c = connection_;
+        // The window's questions in one round trip, and the user's image
+        // settings read while the server answers.
+        const PixelFormatQuestion asked = askPixelFormat(c, window_);
+        const xcb_get_property_cookie_t wmClass =
+            xcb_get_property(c, 0, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64);
+        xcb_flush(c);
+        choice_ = xscreensaver::hackPicture();
+        const auto attributes = reply(xcb_get_window_attributes_reply(c, asked.attributes, nullptr));
+        const auto geometry = reply(xcb_get_geometry_reply(c, asked.geometry, nullptr));
+        const auto classProperty = reply(xcb_get_property_reply(c, wmClass, nullptr));
         if (!geometry && wait_.broken()) throw ConnectionLost();
         if (!geometry) {
             char text[64];
@@ -44,10 +57,10 @@ public:
         }
         // GetGeometry answers for a pixmap too; only a window of the
         // presenter's pixels can be drawn in, and nothing of it is touched otherwise.
-        if (!windowPixelFormat(connection_, window_)) {
+        const bool drawable = attributes && attributes->_class == XCB_WINDOW_CLASS_INPUT_OUTPUT &&
+                              pixelFormat(xcb_get_setup(c), geometry->depth, attributes->visual);
+        if (!drawable) {
             if (wait_.broken()) throw ConnectionLost();
-            const auto attributes = reply(
-                xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window_), nullptr));
             char text[128];
             if (!attributes || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
                 std::snprintf(text, sizeof text, "0x%x is not a window that can be drawn in", unsigned(window_));
@@ -65,7 +78,7 @@ public:
             xcb_change_window_attributes(connection_, window_, XCB_CW_EVENT_MASK, &mask);
             xcb_flush(connection_);
             selected_ = true;
-            daemonsWindow_ = ownedByDaemon();
+            daemonsWindow_ = ownedByDaemon(classProperty.get());
         }
     }
 
@@ -113,10 +126,9 @@ public:
     // allow nothing or nothing came of what they allow.
     void snapshotDesktop() override {
         if (!presenter_) return;
-        const PictureChoice choice = xscreensaver::hackPicture();
-        if (choice.source == PictureChoice::Source::Desktop && desktopPicture()) return;
-        if (choice.source == PictureChoice::Source::Folder && folderPicture(choice.folder)) return;
-        drawBuiltInPicture(presenter_->image());
+        if (choice_.source == PictureChoice::Source::Desktop && desktopPicture()) return;
+        if (choice_.source == PictureChoice::Source::Folder && folderPicture(choice_.folder)) return;
+        showBuiltInPicture();
     }
 
     void show() override {
@@ -214,6 +226,59 @@ private:
         return true;
     }
 
+    // The built-in picture, drawn in bands by a few threads at once and each
+    // band put in the window as soon as it is drawn, in order, the last with
+    // the wait. Nearly all of what the first picture costs is first touches
+    // of the segment's fresh pages: this process's (about 5 ms on one core at
+    // 1920 x 1080, the drawing itself under 1 ms), which the kernel serves on
+    // each thread's core apart, and the server's, as it first reads its own
+    // mapping (about 3 ms of the first put, a tenth of that for the next),
+    // which goes on while the later bands are drawn.
+    void showBuiltInPicture() {
+        Image& image = presenter_->image();
+        const int bands = std::clamp(height_ / 64, 1, kPictureBands);
+        const int threads = std::min(bands, usableCores(kMostDrawingThreads));
+        const auto band = [this, bands](int i) {
+            const int top = height_ * i / bands;
+            return Rect{0, top, width_, height_ * (i + 1) / bands - top};
+        };
+        std::vector<std::atomic<int>> drawn(static_cast<std::size_t>(bands));
+        const auto draw = [&](int first) {
+            for (int i = first; i < bands; i += threads) {
+                const Rect r = band(i);
+                drawBuiltInPictureRows(image, r.y, r.y + r.height);
+                drawn[std::size_t(i)].store(1, std::memory_order_release);
+                drawn[std::size_t(i)].notify_one();
+            }
+        };
+        std::vector<std::thread> drawers;
+        for (int t = 0; t < threads; ++t) {
+            try {
+                drawers.emplace_back(draw, t);
+            } catch (const std::system_error&) {
+                draw(t);  // no thread to be had: its bands drawn here
+            }
+        }
+        for (int i = 0; i < bands; ++i) {
+            drawn[std::size_t(i)].wait(0, std::memory_order_acquire);
+            const Rect r = band(i);
+            if (i + 1 < bands)
+                presenter_->presentAhead({&r, 1});
+            else
+                presenter_->present({&r, 1});
+        }
+        for (std::thread& t : drawers) t.join();
+        shown_ = true;
+    }
+
+    // The cores this process may run on, at most `most`.
+    static int usableCores(int most) {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        if (sched_getaffinity(0, sizeof set, &set) != 0) return 1;
+        return std::clamp(CPU_COUNT(&set), 1, most);
+    }
+
     // A random picture from the user's folder, whole and centred on black, as
     // xscreensaver's image loader shows one; false when the folder has none
     // or the one picked cannot be read.
@@ -228,13 +293,10 @@ private:
 
     // The xscreensaver daemon's own window (WM_CLASS "xscreensaver"), not a
     // preview box nor another host's.
-    bool ownedByDaemon() {
-        xcb_connection_t* c = connection_;
-        const auto property = reply(xcb_get_property_reply(
-            c, xcb_get_property(c, 0, window_, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 64), nullptr));
+    bool ownedByDaemon(const xcb_get_property_reply_t* property) {
         if (!property || property->format != 8) return false;
-        const char* text = static_cast<const char*>(xcb_get_property_value(property.get()));
-        const int length = xcb_get_property_value_length(property.get());
+        const char* text = static_cast<const char*>(xcb_get_property_value(property));
+        const int length = xcb_get_property_value_length(property);
         return length >= 12 && std::strncmp(text, "xscreensaver", 12) == 0 && (length == 12 || text[12] == '\0');
     }
 
@@ -286,7 +348,9 @@ private:
     xcb_window_t window_ = 0, rootWindow_ = 0;
     int width_ = 0, height_ = 0, depth_ = 0;
     static constexpr long long kStatusEverySteps = 15;
+    static constexpr int kPictureBands = 16, kMostDrawingThreads = 3;
     bool root_ = false;
+    PictureChoice choice_;  // the user's image settings, read at the start
     bool daemonsWindow_ = false;  // the xscreensaver daemon's own, whose status is watched
     xcb_atom_t statusAtom_ = XCB_ATOM_NONE;
     long long steps_ = 0;

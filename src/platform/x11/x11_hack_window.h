@@ -13,7 +13,10 @@
 //   the back image, or scaled to the window's size when the two differ (the
 //   preview box gets a full-screen picture); without it, for the root, its own
 //   contents (the desktop); read by the presenter's one pixel reader. Else,
-//   and where nothing came of those, the built-in picture;
+//   and where nothing came of those, the built-in picture, drawn in bands by
+//   a few threads at once, each band put in the window as it is done (the
+//   first touches of the fresh segment, this process's and the server's, are
+//   most of its cost);
 // - show: the whole back image into the window, straight away, unless the
 //   snapshot put it there already;
 // - present: the listed rectangles through XcbPresenter, at once;

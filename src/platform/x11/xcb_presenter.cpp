@@ -185,6 +185,20 @@ bool readEveryNth(xcb_connection_t* c, std::uint32_t drawable, int width, int st
 
 void XcbPresenter::present(std::span<const Rect> rects) {
     if (!gc_) return;
+    if (send(rects))
+        sync();
+    else
+        xcb_flush(connection_);
+}
+
+void XcbPresenter::presentAhead(std::span<const Rect> rects) {
+    if (!gc_) return;
+    send(rects);
+    xcb_flush(connection_);
+}
+
+// The requests for these rectangles; whether one of them was a shared put.
+bool XcbPresenter::send(std::span<const Rect> rects) {
     bool sharedPut = false;
     const Rect whole{0, 0, image_.width(), image_.height()};
     for (const Rect& rect : rects) {
@@ -204,10 +218,7 @@ void XcbPresenter::present(std::span<const Rect> rects) {
             putRows(r);
         }
     }
-    if (sharedPut)
-        sync();
-    else
-        xcb_flush(connection_);
+    return sharedPut;
 }
 
 bool XcbPresenter::expose(const xcb_generic_event_t* event) {

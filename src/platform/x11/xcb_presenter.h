@@ -22,6 +22,8 @@
 //   server has read it before the core draws again; small ones (a step's
 //   ball rectangles), and all of them without the segment, as PutImage of
 //   their rows, in requests within the server's maximum length;
+// - presentAhead: the same requests without the wait, for a picture put in
+//   bands as they are drawn, the last band by present();
 // - expose: repaints what an X Expose of the window asks for, unless a put of
 //   the whole image was processed after the event (a window mapped with no
 //   background and put at once needs nothing more).
@@ -64,10 +66,15 @@ public:
     std::uint32_t root() const { return root_; }
     // Sends these rectangles of the back image (each clipped to it) to the window at the same place.
     void present(std::span<const Rect> rects);
+    // The same, sent without waiting for the server to have read them: the
+    // caller must not draw there again before a present() that follows
+    // (whose wait covers these too).
+    void presentAhead(std::span<const Rect> rects);
     // Handles an event read from the connection; returns whether it was an Expose of the window.
     bool expose(const xcb_generic_event_t* event);
 
 private:
+    bool send(std::span<const Rect> rects);
     void putRows(const Rect& r);
     void sync();
 
