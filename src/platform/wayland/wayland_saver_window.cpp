@@ -136,7 +136,10 @@ public:
         desktopWidth_ = layout.width;
         desktopHeight_ = layout.height;
         back_ = imageOf(0);
-        back_.fill(kBlack);
+        // The capture writes every output's place itself (and blackens one it
+        // fails): the memory is not touched before it, which at 1920 x 1080
+        // would take 5 ms of page faults before the capture is asked for.
+        if (portal_) back_.fill(kBlack);
         // The second image is all to be carried over at the first turn.
         stale_.assign(1, {0, 0, layout.width, layout.height});
         for (std::size_t i = 0; i < screens_.size(); ++i) placeScreen(*screens_[i], places[i], layout.outputs[i]);
