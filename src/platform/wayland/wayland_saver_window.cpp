@@ -52,6 +52,9 @@ struct Screen {
     // holds it (attached, not yet released).
     wl_buffer* buffers[2] = {nullptr, nullptr};
     bool held[2] = {false, false};
+    int attached = -1;              // the image whose buffer was committed last
+    int frameImage = -1;            // the image committed when `frame` was asked for
+    bool keepsShown = false;        // the compositor kept a buffer it had painted until replaced
     std::vector<Rect> unshown;      // damage not yet committed, output-local
     wl_callback* frame = nullptr;   // asked for at a commit, not yet answered
     int unanswered = 0;             // presents since it was asked for
@@ -192,8 +195,10 @@ public:
             s->due = !s->unshown.empty() && shown(*s) && !resting(*s);
             any = any || s->due;
         }
-        // Nothing committed: the back image is still no buffer the compositor holds.
-        if (!any) return;
+        // Nothing committed, or every output's damage waits for a compositor
+        // still reading the other image: the back image is still no buffer
+        // the compositor holds.
+        if (!any || !otherGoes()) return;
         // An output that did not change but shows the other image gives it up
         // for this one (the same pixels there): a compositor that reads a
         // buffer until another replaces it (sway's pixman renderer) would
@@ -290,7 +295,7 @@ private:
         return Image::view(reinterpret_cast<Pixel*>(sets_[set]->data()), desktopWidth_, desktopHeight_, desktopWidth_);
     }
 
-    bool shown(const Screen& s) const { return s.configured && !s.closed && s.buffers[0]; }
+    static bool shown(const Screen& s) { return s.configured && !s.closed && s.buffers[0]; }
 
     // An output that is off, and has not answered its last callback yet: its
     // damage waits until it does.
@@ -298,6 +303,19 @@ private:
         if (!s.frame || (++s.unanswered <= kUnansweredPresents && !s.off)) return false;
         s.off = true;
         return true;
+    }
+
+    // Whether the compositor lets the other image go at once once this one
+    // is committed: it holds none of it, or only buffers that it shows and
+    // keeps until they are replaced (or that an output that is off shows).
+    // Not so, a compositor that has not yet read what it was given last (GNOME
+    // and KDE release a buffer once they have painted from it): the present
+    // is deferred, and the steps go on in the back image meanwhile.
+    bool otherGoes() const {
+        const int other = current_ ^ 1;
+        return std::all_of(screens_.begin(), screens_.end(), [other](const auto& s) {
+            return !shown(*s) || !s->held[other] || (s->attached == other && (s->keepsShown || s->off));
+        });
     }
 
     // The back image's part on the output, its unshown damage with it when
@@ -313,10 +331,12 @@ private:
             if (!s.frame) {
                 s.frame = wl_surface_frame(s.surface);
                 wl_callback_add_listener(s.frame, &frameListener, &s);
+                s.frameImage = current_;
             }
         }
         wl_surface_commit(s.surface);
         s.held[current_] = true;
+        s.attached = current_;
     }
 
     // The core draws next into the other image, once the compositor holds
@@ -595,6 +615,8 @@ private:
         auto* s = static_cast<Screen*>(data);
         wl_callback_destroy(callback);
         s->frame = nullptr;
+        // Painted from, and still held, though nothing replaced it.
+        if (s->attached == s->frameImage && s->held[s->frameImage]) s->keepsShown = true;
         s->off = s->unanswered > kUnansweredPresents;
         s->unanswered = 0;
     }

@@ -28,10 +28,13 @@
 //   (the same pixels: a compositor that reads a buffer until another
 //   replaces it, as sway's pixman renderer does, lets the other go only
 //   then); then the back image turns over to the other image, once the
-//   compositor holds none of it (the wait is for its release, a millisecond
-//   on sway), the rectangles changed since it was the back image copied into
-//   it first: the core never draws into a buffer the compositor holds, and
-//   two screens of memory are all;
+//   compositor holds none of it (the wait is for its release, a tenth of a
+//   millisecond on sway), the rectangles changed since it was the back image
+//   copied into it first: the core never draws into a buffer the compositor
+//   holds, and two screens of memory are all; a compositor that holds the
+//   other image and has not painted from it yet (GNOME, KDE: they release a
+//   buffer once they have) defers the present instead, the damage kept for
+//   the next, so the steps stay at 60 a second;
 //   an output whose frame callback goes unanswered for six presents is off:
 //   its damage waits, and it gets one commit per answered callback until one
 //   comes in time again (or a pixel's, when another output's commit needs it);
