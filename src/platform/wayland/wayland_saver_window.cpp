@@ -36,6 +36,10 @@ constexpr std::size_t kMostStale = 32;
 // committed to it until it answers, and then one present a callback until
 // one comes in time again.
 constexpr int kUnansweredPresents = 6;
+// An output that answers in time is asked for a callback at every fourth
+// commit only: a step's requests are then its attach, its damage and its
+// commit, and the callbacks still find an output that goes off within ten.
+constexpr int kCommitsAFrame = 4;
 
 // One output's surface.
 struct Screen {
@@ -58,6 +62,7 @@ struct Screen {
     std::vector<Rect> unshown;      // damage not yet committed, output-local
     wl_callback* frame = nullptr;   // asked for at a commit, not yet answered
     int unanswered = 0;             // presents since it was asked for
+    int sinceFrame = kCommitsAFrame;  // commits since a callback was last asked for
     bool off = false;               // the last callback came late, or has not come
     bool due = false;               // commits its damage at this present
     std::unique_ptr<ShmMemory> clearMemory;  // the portal path's first buffer, clear
@@ -328,7 +333,8 @@ private:
         if (changed) {
             for (const Rect& r : s.unshown) wl_surface_damage_buffer(s.surface, r.x, r.y, r.width, r.height);
             s.unshown.clear();
-            if (!s.frame) {
+            if (!s.frame && (s.off || ++s.sinceFrame >= kCommitsAFrame)) {
+                s.sinceFrame = 0;
                 s.frame = wl_surface_frame(s.surface);
                 wl_callback_add_listener(s.frame, &frameListener, &s);
                 s.frameImage = current_;

@@ -35,7 +35,8 @@
 //   other image and has not painted from it yet (GNOME, KDE: they release a
 //   buffer once they have) defers the present instead, the damage kept for
 //   the next, so the steps stay at 60 a second;
-//   an output whose frame callback goes unanswered for six presents is off:
+//   a frame callback asked for at every fourth commit (at every one while
+//   the output is off); an output whose frame callback goes unanswered for six presents is off:
 //   its damage waits, and it gets one commit per answered callback until one
 //   comes in time again (or a pixel's, when another output's commit needs it);
 // - yield: 60 steps a second (FramePacer), waiting in a poll of the socket and
