@@ -29,21 +29,17 @@ namespace cindrel::wayland {
 
 namespace {
 
-// Beyond this many waiting rectangles a buffer takes their union instead.
+// Beyond this many waiting rectangles a list takes their union instead.
 constexpr std::size_t kMostStale = 32;
 // Presents to an output that has left its last frame callback unanswered
 // this long find it off (powered down, or not repainted): nothing more is
 // committed to it until it answers, and then one present a callback until
 // one comes in time again.
 constexpr int kUnansweredPresents = 6;
-
-// A buffer of one output's size that the compositor shows.
-struct Front {
-    wl_buffer* buffer = nullptr;
-    Pixel* pixels = nullptr;
-    bool held = false;          // attached and not yet released
-    std::vector<Rect> stale;    // where it differs from the back image, output-local
-};
+// An output that answers in time is asked for a callback at every fourth
+// commit only: a step's requests are then its attach, its damage and its
+// commit, and the callbacks still find an output that goes off within ten.
+constexpr int kCommitsAFrame = 4;
 
 // One output's surface.
 struct Screen {
@@ -56,13 +52,19 @@ struct Screen {
     wp_viewport* viewport = nullptr;
     int logicalWidth = 0, logicalHeight = 0;  // as configured
     bool configured = false, closed = false;
-    std::unique_ptr<ShmMemory> memory;
-    Front fronts[2];
-    int next = 0;                   // the buffer tried first at the next present
+    // Its part of each of the two desktop images, and whether the compositor
+    // holds it (attached, not yet released).
+    wl_buffer* buffers[2] = {nullptr, nullptr};
+    bool held[2] = {false, false};
+    int attached = -1;              // the image whose buffer was committed last
+    int frameImage = -1;            // the image committed when `frame` was asked for
+    bool keepsShown = false;        // the compositor kept a buffer it had painted until replaced
     std::vector<Rect> unshown;      // damage not yet committed, output-local
     wl_callback* frame = nullptr;   // asked for at a commit, not yet answered
     int unanswered = 0;             // presents since it was asked for
+    int sinceFrame = kCommitsAFrame;  // commits since a callback was last asked for
     bool off = false;               // the last callback came late, or has not come
+    bool due = false;               // commits its damage at this present
     std::unique_ptr<ShmMemory> clearMemory;  // the portal path's first buffer, clear
     wl_buffer* clear = nullptr;
     wl_callback* clearShown = nullptr;  // the clear buffer's frame callback, not yet answered
@@ -91,8 +93,8 @@ public:
         if (seat_) wl_seat_destroy(seat_);
         for (auto& s : screens_) {
             if (s->frame) wl_callback_destroy(s->frame);
-            for (Front& f : s->fronts)
-                if (f.buffer) wl_buffer_destroy(f.buffer);
+            for (wl_buffer* b : s->buffers)
+                if (b) wl_buffer_destroy(b);
             if (s->clear) wl_buffer_destroy(s->clear);
             if (s->viewport) wp_viewport_destroy(s->viewport);
             if (s->layer) zwlr_layer_surface_v1_destroy(s->layer);
@@ -133,10 +135,21 @@ public:
             places.push_back(d);
         }
         const DesktopLayout layout = layOut(places);
-        backMemory_ = std::make_unique<ShmMemory>(connection_.shm, std::size_t(layout.width) * layout.height * 4);
-        if (!backMemory_->usable() || layout.width <= 0) return;
-        back_ = Image::view(reinterpret_cast<Pixel*>(backMemory_->data()), layout.width, layout.height, layout.width);
-        back_.fill(kBlack);
+        // One row more than the desktop: the compositor wants every row of a
+        // buffer whole in the pool, also the last one of an output right of
+        // another, which ends past the desktop's last row by its place's x.
+        const std::size_t bytes = std::size_t(layout.width) * (layout.height + 1) * 4;
+        for (auto& set : sets_) set = std::make_unique<ShmMemory>(connection_.shm, bytes);
+        if (!sets_[0]->usable() || !sets_[1]->usable() || layout.width <= 0) return;
+        desktopWidth_ = layout.width;
+        desktopHeight_ = layout.height;
+        back_ = imageOf(0);
+        // The capture writes every output's place itself (and blackens one it
+        // fails): the memory is not touched before it, which at 1920 x 1080
+        // would take 5 ms of page faults before the capture is asked for.
+        if (portal_) back_.fill(kBlack);
+        // The second image is all to be carried over at the first turn.
+        stale_.assign(1, {0, 0, layout.width, layout.height});
         for (std::size_t i = 0; i < screens_.size(); ++i) placeScreen(*screens_[i], places[i], layout.outputs[i]);
     }
 
@@ -150,13 +163,15 @@ public:
         }
         std::vector<Rect> places;
         for (const auto& s : screens_) places.push_back(s->place);
-        captureOutputs(connection_, outputs_, places, *backMemory_, back_);
+        captureOutputs(connection_, outputs_, places, *sets_[current_], back_);
     }
 
+    // The snapshot's own memory is the first picture: no copy before it.
     void show() override {
+        if (back_.width() == 0) return;
         for (auto& s : screens_) {
-            const Rect whole{0, 0, s->place.width, s->place.height};
-            presentOn(*s, {&whole, 1});
+            s->unshown.assign(1, {0, 0, s->place.width, s->place.height});
+            if (shown(*s)) commitOn(*s, true);
         }
         connection_.flush();
         // The clear buffers are replaced: the compositor no longer shows them.
@@ -165,19 +180,38 @@ public:
             s->clear = nullptr;
             s->clearMemory.reset();
         }
+        turnOver();
     }
 
+    // Every output with damage commits the back image's part; then the back
+    // image becomes the other one, which the compositor must have let go of
+    // first (see turnOver).
     void present(std::span<const Rect> changed) override {
-        std::vector<Rect> local;
+        if (back_.width() == 0) return;
+        const Rect desktop{0, 0, back_.width(), back_.height()};
+        for (const Rect& c : changed)
+            if (const Rect r = intersect(c, desktop); !r.empty()) addStale(stale_, r);
+        bool any = false;
         for (auto& s : screens_) {
-            local.clear();
             for (const Rect& c : changed) {
                 const Rect r = intersect(c, s->place);
-                if (!r.empty()) local.push_back({r.x - s->place.x, r.y - s->place.y, r.width, r.height});
+                if (!r.empty()) addStale(s->unshown, {r.x - s->place.x, r.y - s->place.y, r.width, r.height});
             }
-            if (!local.empty() || !s->unshown.empty()) presentOn(*s, local);
+            s->due = !s->unshown.empty() && shown(*s) && !resting(*s);
+            any = any || s->due;
         }
+        // Nothing committed, or every output's damage waits for a compositor
+        // still reading the other image: the back image is still no buffer
+        // the compositor holds.
+        if (!any || !otherGoes()) return;
+        // An output that did not change but shows the other image gives it up
+        // for this one (the same pixels there): a compositor that reads a
+        // buffer until another replaces it (sway's pixman renderer) would
+        // otherwise never let the other image go.
+        for (auto& s : screens_)
+            if (s->due || (shown(*s) && s->held[current_ ^ 1])) commitOn(*s, s->due);
         connection_.flush();
+        turnOver();
     }
 
     void yield() override {
@@ -255,53 +289,83 @@ private:
         } else {
             wl_surface_set_buffer_scale(s.surface, std::max(output.scale, 1));
         }
-        const int stride = place.width;
-        const std::size_t bytes = std::size_t(stride) * place.height * 4;
-        s.memory = std::make_unique<ShmMemory>(connection_.shm, 2 * bytes);
-        if (!s.memory->usable()) return;
+        const std::size_t offset = (std::size_t(place.y) * back_.stride() + place.x) * sizeof(Pixel);
         for (int i = 0; i < 2; ++i) {
-            Front& f = s.fronts[i];
-            f.pixels = reinterpret_cast<Pixel*>(s.memory->data() + i * bytes);
-            f.buffer = s.memory->buffer(i * bytes, place.width, place.height, stride * 4);
-            wl_buffer_add_listener(f.buffer, &bufferListener, &f);
-            f.stale.push_back({0, 0, place.width, place.height});
+            s.buffers[i] = sets_[i]->buffer(offset, place.width, place.height, back_.stride() * int(sizeof(Pixel)));
+            wl_buffer_add_listener(s.buffers[i], &bufferListener, &s.held[i]);
         }
     }
 
-    // Shows `local` (output-local rectangles) and whatever an earlier present left unshown.
-    void presentOn(Screen& s, std::span<const Rect> local) {
-        for (Front& f : s.fronts)
-            for (const Rect& r : local) addStale(f.stale, r);
-        for (const Rect& r : local) addStale(s.unshown, r);
-        if (!s.configured || s.closed || !s.memory || !s.memory->usable()) return;
-        // An output that is off: its damage waits until it answers.
-        if (s.frame && (++s.unanswered > kUnansweredPresents || s.off)) {
-            s.off = true;
-            return;
-        }
-        Front* front = nullptr;
-        for (int i = 0; i < 2 && !front; ++i) {
-            Front& f = s.fronts[(s.next + i) % 2];
-            if (f.buffer && !f.held) front = &f;
-        }
-        if (!front) return;
-        s.next = int(front - s.fronts) ^ 1;
-        for (const Rect& r : front->stale) {
-            const Rect c = intersect(r, {0, 0, s.place.width, s.place.height});
-            for (int y = c.y; y < c.y + c.height; ++y)
-                std::memcpy(front->pixels + std::size_t(y) * s.place.width + c.x, back_.row(s.place.y + y) + s.place.x + c.x,
-                            std::size_t(c.width) * sizeof(Pixel));
-        }
-        front->stale.clear();
-        wl_surface_attach(s.surface, front->buffer, 0, 0);
-        for (const Rect& r : s.unshown) wl_surface_damage_buffer(s.surface, r.x, r.y, r.width, r.height);
-        s.unshown.clear();
-        if (!s.frame) {
-            s.frame = wl_surface_frame(s.surface);
-            wl_callback_add_listener(s.frame, &frameListener, &s);
+    Image imageOf(int set) {
+        return Image::view(reinterpret_cast<Pixel*>(sets_[set]->data()), desktopWidth_, desktopHeight_, desktopWidth_);
+    }
+
+    static bool shown(const Screen& s) { return s.configured && !s.closed && s.buffers[0]; }
+
+    // An output that is off, and has not answered its last callback yet: its
+    // damage waits until it does.
+    static bool resting(Screen& s) {
+        if (!s.frame || (++s.unanswered <= kUnansweredPresents && !s.off)) return false;
+        s.off = true;
+        return true;
+    }
+
+    // Whether the compositor lets the other image go at once once this one
+    // is committed: it holds none of it, or only buffers that it shows and
+    // keeps until they are replaced (or that an output that is off shows).
+    // Not so, a compositor that has not yet read what it was given last (GNOME
+    // and KDE release a buffer once they have painted from it): the present
+    // is deferred, and the steps go on in the back image meanwhile.
+    bool otherGoes() const {
+        const int other = current_ ^ 1;
+        return std::all_of(screens_.begin(), screens_.end(), [other](const auto& s) {
+            return !shown(*s) || !s->held[other] || (s->attached == other && (s->keepsShown || s->off));
+        });
+    }
+
+    // The back image's part on the output, its unshown damage with it when
+    // `changed`. Unchanged, one pixel of it is damaged all the same: a commit
+    // without damage is one sway's pixman renderer takes as nothing to read,
+    // and it lets the new buffer go and keeps the old.
+    void commitOn(Screen& s, bool changed) {
+        wl_surface_attach(s.surface, s.buffers[current_], 0, 0);
+        if (!changed) wl_surface_damage_buffer(s.surface, 0, 0, 1, 1);
+        if (changed) {
+            for (const Rect& r : s.unshown) wl_surface_damage_buffer(s.surface, r.x, r.y, r.width, r.height);
+            s.unshown.clear();
+            if (!s.frame && (s.off || ++s.sinceFrame >= kCommitsAFrame)) {
+                s.sinceFrame = 0;
+                s.frame = wl_surface_frame(s.surface);
+                wl_callback_add_listener(s.frame, &frameListener, &s);
+                s.frameImage = current_;
+            }
         }
         wl_surface_commit(s.surface);
-        front->held = true;
+        s.held[current_] = true;
+        s.attached = current_;
+    }
+
+    // The core draws next into the other image, once the compositor holds
+    // none of it (sway answers the commit that replaced it within a
+    // millisecond; a compositor that copies the buffer, before it): what it
+    // lacks carried over, the rectangles changed since it was the back image.
+    // A signal or a lost compositor ends the wait, and the run.
+    void turnOver() {
+        const int next = current_ ^ 1;
+        const auto free = [this, next] {
+            return std::none_of(screens_.begin(), screens_.end(),
+                                [next](const auto& s) { return s->held[next] && !s->closed; });
+        };
+        while (!free() && !broken_ && !posix::terminationRequested())
+            if (!connection_.wait(nullptr, posix::terminationFd())) broken_ = true;
+        if (!free()) return;
+        Image to = imageOf(next);
+        for (const Rect& r : stale_)
+            for (int y = r.y; y < r.y + r.height; ++y)
+                std::memcpy(to.row(y) + r.x, back_.row(y) + r.x, std::size_t(r.width) * sizeof(Pixel));
+        stale_.clear();
+        current_ = next;
+        back_ = std::move(to);
     }
 
     void bindSeat() {
@@ -552,11 +616,13 @@ private:
         }
     }
 
-    static void onRelease(void* data, wl_buffer*) { static_cast<Front*>(data)->held = false; }
+    static void onRelease(void* data, wl_buffer*) { *static_cast<bool*>(data) = false; }
     static void onFrameDone(void* data, wl_callback* callback, uint32_t) {
         auto* s = static_cast<Screen*>(data);
         wl_callback_destroy(callback);
         s->frame = nullptr;
+        // Painted from, and still held, though nothing replaced it.
+        if (s->attached == s->frameImage && s->held[s->frameImage]) s->keepsShown = true;
         s->off = s->unanswered > kUnansweredPresents;
         s->unanswered = 0;
     }
@@ -656,7 +722,12 @@ private:
     FramePacer pacer_;
     std::vector<Output*> outputs_;  // those with a surface, in the order of screens_
     std::vector<std::unique_ptr<Screen>> screens_;
-    std::unique_ptr<ShmMemory> backMemory_;
+    // The two desktop images, taking turns: the back image views one
+    // (current_), the compositor may hold parts of the other.
+    std::unique_ptr<ShmMemory> sets_[2];
+    int current_ = 0;
+    int desktopWidth_ = 0, desktopHeight_ = 0;
+    std::vector<Rect> stale_;  // where the other image differs from the back image
     Image back_;
     wl_seat* seat_ = nullptr;
     wl_pointer* pointer_ = nullptr;

@@ -10,22 +10,35 @@
 //   buffer of the output's pixels); the desktop laid out (output_geometry.h)
 //   once the compositor has given every surface its size, from xdg-output's
 //   positions and sizes, or else wl_output's positions and the surfaces'
-//   sizes; the back image: one wl_shm memory of the whole desktop, the
-//   outputs at their places in it, each in the orientation it is shown in
-//   (the compositor turns the buffers of a rotated output itself);
-// - snapshotDesktop: screencopy of every output into that memory (wayland_snapshot.h),
+//   sizes; two images of the whole desktop, each one wl_shm memory (one row
+//   more, so a buffer of any output's place fits in it), the outputs at their
+//   places in it, each in the orientation it is shown in (the compositor
+//   turns the buffers of a rotated output itself), and a buffer per output
+//   over its place in each: the back image is one of them at a time;
+// - snapshotDesktop: screencopy of every output into the first image (wayland_snapshot.h),
 //   before any surface has a buffer, so it shows the desktop and not the saver;
-// - show: every surface's first buffer, the whole output; the pointer's first
+// - show: every surface's first buffer, the whole output: the snapshot's own
+//   memory, not a copy; the pointer's first
 //   entry into a surface is the one mouse move reported at its position; a
 //   later entry is no move (surfaces moved or restacked under a still
 //   pointer): the positions after it go on from the last one reported;
-// - present: per output, one of two buffers of its own, only once the
-//   compositor has released it: the rectangles it lacks copied in from the back
-//   image, attached, and only the step's rectangles damaged; with both still
-//   held the output's damage waits for the next present, which never waits;
-//   an output whose frame callback goes unanswered for six presents is off:
-//   its damage waits too, and it gets one commit per answered callback until
-//   one comes in time again;
+// - show and present: the outputs with damage commit the back image's buffer
+//   (attach, the damage, commit); an output without damage that still shows
+//   the other image commits the back image's buffer with one pixel damaged
+//   (the same pixels: a compositor that reads a buffer until another
+//   replaces it, as sway's pixman renderer does, lets the other go only
+//   then); then the back image turns over to the other image, once the
+//   compositor holds none of it (the wait is for its release, a tenth of a
+//   millisecond on sway), the rectangles changed since it was the back image
+//   copied into it first: the core never draws into a buffer the compositor
+//   holds, and two screens of memory are all; a compositor that holds the
+//   other image and has not painted from it yet (GNOME, KDE: they release a
+//   buffer once they have) defers the present instead, the damage kept for
+//   the next, so the steps stay at 60 a second;
+//   a frame callback asked for at every fourth commit (at every one while
+//   the output is off); an output whose frame callback goes unanswered for six presents is off:
+//   its damage waits, and it gets one commit per answered callback until one
+//   comes in time again (or a pixel's, when another output's commit needs it);
 // - yield: 60 steps a second (FramePacer), waiting in a poll of the socket and
 //   the termination pipe, so input and signals end the wait at once; any key
 //   press, any button press and every pointer position (in the desktop's device

@@ -108,13 +108,18 @@ void captureOutputs(Connection& connection, std::span<Output* const> outputs, st
     while (!allFinished())
         if (!connection.wait(nullptr)) break;
     for (Capture& c : captures) {
-        if (c.finished && !c.failed)
+        if (c.finished && !c.failed) {
             place(c);
+            continue;
+        }
+        Image::view(back.row(c.place.y) + c.place.x, c.place.width, c.place.height, back.stride()).fill(kBlack);
         // A lost compositor: the run's end says why, once. An output described
         // anew while it was captured (a nested compositor's window resized):
         // the changed layout ends the run, as it would any time.
-        else if (!connection.lost() && !connection.layoutChanged())
+        if (!connection.lost() && !connection.layoutChanged())
             std::fprintf(stderr, "cindrel: the compositor gave no picture of an output; it stays black\n");
+    }
+    for (Capture& c : captures) {
         if (c.buffer) wl_buffer_destroy(c.buffer);
         zwlr_screencopy_frame_v1_destroy(c.frame);
     }
