@@ -62,3 +62,21 @@ as_user swaymsg output HEADLESS-2 resolution "${WIDTH}x${HEIGHT}" position "$WID
     >/dev/null || fail "sway refused the second output"
 wait_for 200 restored HEADLESS-2 || fail "HEADLESS-2 does not show the picture"
 held_run "two outputs side by side" two HEADLESS-1 HEADLESS-2
+
+# A compositor that never lets a buffer go (here: for a minute, far longer
+# than the run): the saver waits for each release a bounded time, so it steps
+# on, slowly, and a key still ends the run at once.
+as_user "$test_home/bin/release_proxy" wayland-kept 60000 60000 >"$work/kept.out" 2>&1 &
+started+=($!)
+wait_for 100 grep -q '^ready$' "$work/kept.out" || fail "the second proxy did not start: $(cat "$work/kept.out")"
+rm -f "$test_home/announced"
+WAYLAND_DISPLAY=wayland-kept start_cindrel CINDREL_TEST_ANNOUNCE="$test_home/announced" /s
+wait_for 1200 stepped_or_ended "$test_home/announced" "$cindrel_pid" || true
+announced "$test_home/announced" "first step" ||
+    fail "kept buffers: no first step: $(cat "$work/cindrel.log")"
+# Steps go on past the first few commits, whose buffers are all held.
+nap 2
+key
+wait_exit 10
+[[ $status == 0 ]] || fail "kept buffers: a key: status $status: $(cat "$work/cindrel.log")"
+pass "a compositor that keeps every buffer: the saver steps on, and a key ends the run"

@@ -40,6 +40,8 @@ constexpr int kUnansweredPresents = 6;
 // commit only: a step's requests are then its attach, its damage and its
 // commit, and the callbacks still find an output that goes off within ten.
 constexpr int kCommitsAFrame = 4;
+// The longest a present waits for the compositor to let the other image go.
+constexpr FramePacer::Time kMostReleaseWait = std::chrono::milliseconds(250);
 
 // One output's surface.
 struct Screen {
@@ -349,15 +351,20 @@ private:
     // none of it (sway answers the commit that replaced it within a
     // millisecond; a compositor that copies the buffer, before it): what it
     // lacks carried over, the rectangles changed since it was the back image.
-    // A signal or a lost compositor ends the wait, and the run.
+    // A signal or a lost compositor ends the wait, and the run. So does a
+    // compositor that never lets the image go, after kMostReleaseWait: the
+    // step then draws on in the image just committed, where a key still ends
+    // the run, rather than the saver holding the keyboard with no way out.
     void turnOver() {
         const int next = current_ ^ 1;
         const auto free = [this, next] {
             return std::none_of(screens_.begin(), screens_.end(),
                                 [next](const auto& s) { return s->held[next] && !s->closed; });
         };
-        while (!free() && !broken_ && !posix::terminationRequested())
-            if (!connection_.wait(nullptr, posix::terminationFd())) broken_ = true;
+        const FramePacer::Time deadline = now() + kMostReleaseWait;
+        const timespec until = toTimespec(deadline);
+        while (!free() && !broken_ && !posix::terminationRequested() && now() < deadline)
+            if (!connection_.wait(&until, posix::terminationFd())) broken_ = true;
         if (!free()) return;
         Image to = imageOf(next);
         for (const Rect& r : stale_)
