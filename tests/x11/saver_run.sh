@@ -21,10 +21,11 @@ held_off || fail "the server's screen saver would start during the run"
 pass "full screen, above the window manager, grabs held, cursor hidden, screen saver off"
 
 # Only what the run uses is mapped: the picture decoders are opened when a
-# picture file is read (a hack's folder picture), and no toolkit comes in.
-unused=$(awk '$6 ~ /\/lib(png[0-9]*|jpeg|z)\.so|\/libQt/ { print $6 }' "/proc/$cindrel_pid/maps" | sort -u | tr '\n' ' ')
+# picture file is read (a hack's folder picture), libxcb-sync by the watcher
+# alone, and no toolkit comes in.
+unused=$(awk '$6 ~ /\/lib(png[0-9]*|jpeg|z|xcb-sync)\.so|\/libQt/ { print $6 }' "/proc/$cindrel_pid/maps" | sort -u | tr '\n' ' ')
 [[ -z $unused ]] || fail "the /s run maps $unused"
-pass "no picture decoder or Qt library mapped"
+pass "no picture decoder, XSync or Qt library mapped"
 
 # The ball moves: two shots differ, but only a little, and most of the screen
 # is still the picture (smear and ash stay near the ball's track).

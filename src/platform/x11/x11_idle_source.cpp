@@ -10,6 +10,7 @@
 
 #include "platform/x11/x11_connection.h"
 #include "xcb_reply.h"
+#include "xcb_sync_library.h"
 
 namespace cindrel::x11 {
 
@@ -21,14 +22,14 @@ xcb_sync_int64_t int64(std::int64_t value) {
 
 std::int64_t value(const xcb_sync_int64_t& v) { return (std::int64_t(v.hi) << 32) | v.lo; }
 
-xcb_sync_counter_t idleCounter(xcb_connection_t* c) {
-    const auto list = reply(xcb_sync_list_system_counters_reply(c, xcb_sync_list_system_counters(c), nullptr));
+xcb_sync_counter_t idleCounter(const XcbSync& sync, xcb_connection_t* c) {
+    const auto list = reply(sync.list_system_counters_reply(c, sync.list_system_counters(c), nullptr));
     if (!list) return 0;
     // On the wire an entry is 14 bytes (counter, resolution, name length)
     // and its name, padded to four; libxcb's iterator steps by the struct's
     // size instead (16): walked here by hand.
     constexpr std::size_t kHead = 14;
-    const auto* at = reinterpret_cast<const std::uint8_t*>(xcb_sync_list_system_counters_counters_iterator(list.get()).data);
+    const auto* at = reinterpret_cast<const std::uint8_t*>(sync.list_system_counters_counters_iterator(list.get()).data);
     const auto* end = reinterpret_cast<const std::uint8_t*>(list.get()) + sizeof(*list) + list->length * 4u;
     for (std::uint32_t i = 0; i < list->counters_len && at + kHead <= end; ++i) {
         xcb_sync_counter_t counter = 0;
@@ -47,11 +48,16 @@ xcb_sync_counter_t idleCounter(xcb_connection_t* c) {
 
 std::unique_ptr<X11IdleSource> X11IdleSource::open(const X11Connection& connection) {
     xcb_connection_t* c = connection.get();
-    const xcb_query_extension_reply_t* sync = xcb_get_extension_data(c, &xcb_sync_id);
-    const auto version = sync && sync->present
-                             ? reply(xcb_sync_initialize_reply(c, xcb_sync_initialize(c, 3, 1), nullptr))
-                             : Reply<xcb_sync_initialize_reply_t>(nullptr, &std::free);
-    const xcb_sync_counter_t counter = version ? idleCounter(c) : 0;
+    const XcbSync* functions = xcbSync();
+    if (!functions) {
+        std::fprintf(stderr, "cindrel: libxcb-sync.so.1 could not be opened, so the X server's idle time cannot be watched\n");
+        return nullptr;
+    }
+    const XcbSync& s = *functions;
+    const xcb_query_extension_reply_t* sync = xcb_get_extension_data(c, s.id);
+    const auto version = sync && sync->present ? reply(s.initialize_reply(c, s.initialize(c, 3, 1), nullptr))
+                                               : Reply<xcb_sync_initialize_reply_t>(nullptr, &std::free);
+    const xcb_sync_counter_t counter = version ? idleCounter(s, c) : 0;
     if (!counter) {
         std::fprintf(stderr, "cindrel: the X server has no idle time counter (XSync IDLETIME) to watch\n");
         return nullptr;
@@ -66,7 +72,7 @@ X11IdleSource::~X11IdleSource() {
 
 void X11IdleSource::dropAlarms() {
     for (xcb_sync_alarm_t* a : {&idleAlarm_, &activeAlarm_})
-        if (*a) xcb_sync_destroy_alarm(connection_.get(), std::exchange(*a, 0));
+        if (*a) xcbSync()->destroy_alarm(connection_.get(), std::exchange(*a, 0));
 }
 
 xcb_sync_alarm_t X11IdleSource::alarm(std::int64_t at, xcb_sync_testtype_t test) {
@@ -79,10 +85,10 @@ xcb_sync_alarm_t X11IdleSource::alarm(std::int64_t at, xcb_sync_testtype_t test)
     values.testType = test;
     values.delta = int64(0);
     values.events = 1;
-    xcb_sync_create_alarm_aux(c, id,
-                              XCB_SYNC_CA_COUNTER | XCB_SYNC_CA_VALUE_TYPE | XCB_SYNC_CA_VALUE | XCB_SYNC_CA_TEST_TYPE |
-                                  XCB_SYNC_CA_DELTA | XCB_SYNC_CA_EVENTS,
-                              &values);
+    xcbSync()->create_alarm_aux(c, id,
+                                XCB_SYNC_CA_COUNTER | XCB_SYNC_CA_VALUE_TYPE | XCB_SYNC_CA_VALUE | XCB_SYNC_CA_TEST_TYPE |
+                                    XCB_SYNC_CA_DELTA | XCB_SYNC_CA_EVENTS,
+                                &values);
     return id;
 }
 
@@ -93,7 +99,8 @@ void X11IdleSource::arm(std::chrono::milliseconds timeout) {
     idleAlarm_ = alarm(ms, XCB_SYNC_TESTTYPE_POSITIVE_TRANSITION);
     activeAlarm_ = alarm(ms - 1, XCB_SYNC_TESTTYPE_NEGATIVE_TRANSITION);
     xcb_connection_t* c = connection_.get();
-    const auto now = reply(xcb_sync_query_counter_reply(c, xcb_sync_query_counter(c, counter_), nullptr));
+    const XcbSync& sync = *xcbSync();
+    const auto now = reply(sync.query_counter_reply(c, sync.query_counter(c, counter_), nullptr));
     // Idle for longer already (a run ended by a signal, not by input): no
     // transition will come until input.
     idleNow_ = now && value(now->counter_value) >= ms;

@@ -65,10 +65,7 @@ X11Platform::X11Platform(std::string arguments, const X11Connection& connection,
 
 std::unique_ptr<SaverWindow> X11Platform::createSaverWindow(SaverInput& input) {
     if (hackWindow_) return createHackWindow(input, connection_, *hackWindow_);
-    // The window first: its questions then travel with the claim's.
-    std::unique_ptr<SaverWindow> window = x11::createSaverWindow(input, connection_, system_.cursorHidden());
-    if (!saverClaim_.take()) return nullptr;
-    return window;
+    return x11::createSaverWindow(input, connection_, system_.cursorHidden(), saverClaim_);
 }
 
 }  // namespace cindrel::x11

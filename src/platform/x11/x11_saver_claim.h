@@ -7,8 +7,12 @@
 //   savers started together exactly one wins;
 // - the server frees the selection when its owner's connection closes, however
 //   the process ends, so a crashed saver never keeps the next one away;
-// - an unmapped window of the run's connection as the owner.
+// - an unmapped window of the run's connection as the owner;
+// - the same step in three stages (ask, claim, held), for a start that sends
+//   other questions in the round trips between them; take() is all three.
 #include <xcb/xcb.h>
+
+#include <optional>
 
 namespace cindrel::x11 {
 
@@ -25,6 +29,14 @@ public:
 
     // False when another saver shows (another watcher runs) on this display now.
     bool take();
+    // Under a server grab, asks who owns the selection; nothing is awaited.
+    void ask();
+    // Reads the owner ask() asked for (a round trip); when there is none, claims
+    // the selection, lets the server go and asks again, unawaited. False when
+    // another process owns it.
+    bool claim();
+    // Whether the selection is this process's: the answer to claim()'s question.
+    bool held();
 
 private:
     xcb_connection_t* connection_;
@@ -33,6 +45,8 @@ private:
     bool answered_ = false;
     xcb_atom_t atom_ = XCB_NONE;
     xcb_window_t owner_ = 0;
+    std::optional<xcb_get_selection_owner_cookie_t> ownerAsked_;  // under the grab
+    std::optional<xcb_get_selection_owner_cookie_t> checkAsked_;  // after the claim
     bool held_ = false;
 };
 

@@ -13,6 +13,7 @@
 #include "product.h"
 #include "x11_event_wait.h"
 #include "x11_input_grab.h"
+#include "x11_saver_claim.h"
 #include "xcb_presenter.h"
 #include "xcb_reply.h"
 
@@ -97,7 +98,9 @@ public:
         xcb_flush(connection_);
     }
 
+    // Made when the window is (createSaverWindow), in the claim's round trips.
     void coverScreen() override {
+        if (windowMade()) return;
         xcb_connection_t* c = connection_;
         window_ = xcb_generate_id(c);
         const auto geometry = reply(xcb_get_geometry_reply(c, rootAsked_, nullptr));
@@ -270,8 +273,16 @@ private:
 
 }  // namespace
 
-std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input, const X11Connection& connection, bool hideCursor) {
-    return std::make_unique<X11SaverWindow>(input, connection, hideCursor);
+std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input, const X11Connection& connection, bool hideCursor,
+                                               X11SaverClaim& claim) {
+    // The window's questions travel with the claim's: the root's size and the
+    // title's atoms with the owner's, the window's format and the segment's
+    // attach with the claim's check. Nothing is mapped before the claim holds.
+    auto window = std::make_unique<X11SaverWindow>(input, connection, hideCursor);
+    if (!claim.claim()) return nullptr;
+    window->coverScreen();
+    if (!claim.held()) return nullptr;
+    return window;
 }
 
 }  // namespace cindrel::x11

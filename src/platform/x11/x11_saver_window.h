@@ -2,9 +2,9 @@
 // The full-screen saver window on X11, straight on xcb.
 //
 // Implements:
-// - coverScreen: an override-redirect window over the root window's whole
-//   area (every monitor, in device pixels) that the window manager never
-//   touches, titled "Cindrel", with no background (it shows what was there
+// - coverScreen (done as the window is made, in the claim's round trips): an
+//   override-redirect window over the root window's whole area (every
+//   monitor, in device pixels) that the window manager never touches, titled "Cindrel", with no background (it shows what was there
 //   until the first put) and a blank cursor while the cursor count is below
 //   zero; the back image lives in the presenter (XcbPresenter: a MIT-SHM
 //   segment, or plain memory);
@@ -34,6 +34,11 @@
 
 namespace cindrel::x11 {
 
-std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input, const X11Connection& connection, bool hideCursor);
+class X11SaverClaim;
+
+// The window, made once `claim` holds the display (nullptr when another saver
+// shows), its screen already covered (coverScreen then has nothing left to do).
+std::unique_ptr<SaverWindow> createSaverWindow(SaverInput& input, const X11Connection& connection, bool hideCursor,
+                                               X11SaverClaim& claim);
 
 }  // namespace cindrel::x11

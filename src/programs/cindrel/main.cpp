@@ -111,20 +111,26 @@ int main(int argc, char** argv) {
     }
     const cindrel::x11::X11Connection connection;
     if (!cindrel::x11::displayOpen(connection)) return 1;
-    if (saver) {
-        const cindrel::x11::SaverScreen screen = cindrel::x11::askSaverScreen(connection);
-        if (screen.xwayland) return refuseWayland("the X server under it (Xwayland) shows none of the desktop");
-        if (!cindrel::x11::screenDrawable(connection, screen.rootFormat)) return 1;
-        if (screen.serverSaverShowing) cindrel::x11::resetServerSaver(connection.get());
-    }
-    cindrel::posix::installTerminationHandlers();
-    return cindrel::posix::reported([&] {
-        if (hack) {
+    if (hack) {
+        cindrel::posix::installTerminationHandlers();
+        return cindrel::posix::reported([&] {
             cindrel::x11::X11Platform platform(invocation.switchText, connection, invocation.window.value_or(0));
             cindrel::InstrumentedPlatform program(platform);
             return cindrel::x11::endStatus(connection, cindrel::runHack(program.get(), invocation.overrides));
-        }
+        });
+    }
+    return cindrel::posix::reported([&] {
+        // Made before the start's questions are answered: its own (the server
+        // saver's version, the claim's atom) are then answered in the same round
+        // trips, and nothing it asks changes the display.
         cindrel::x11::X11Platform platform(invocation.switchText, connection);
+        if (saver) {
+            const cindrel::x11::SaverScreen screen = cindrel::x11::askSaverScreen(connection);
+            if (screen.xwayland) return refuseWayland("the X server under it (Xwayland) shows none of the desktop");
+            if (!cindrel::x11::screenDrawable(connection, screen.rootFormat)) return 1;
+            if (screen.serverSaverShowing) cindrel::x11::resetServerSaver(connection.get());
+        }
+        cindrel::posix::installTerminationHandlers();
         cindrel::InstrumentedPlatform program(platform);
         return cindrel::x11::endStatus(connection, cindrel::startup(program.get()));
     });
