@@ -29,16 +29,18 @@
 //   replaces it, as sway's pixman renderer does, lets the other go only
 //   then); then the back image turns over to the other image, once the
 //   compositor holds none of it (the wait is for its release, a tenth of a
-//   millisecond on sway), the rectangles changed since it was the back image
+//   millisecond on sway, a quarter of a second at most: past that the step
+//   draws on where it is), the rectangles changed since it was the back image
 //   copied into it first: the core never draws into a buffer the compositor
 //   holds, and two screens of memory are all; a compositor that holds the
 //   other image and has not painted from it yet (GNOME, KDE: they release a
 //   buffer once they have) defers the present instead, the damage kept for
 //   the next, so the steps stay at 60 a second;
 //   a frame callback asked for at every fourth commit (at every one while
-//   the output is off); an output whose frame callback goes unanswered for six presents is off:
-//   its damage waits, and it gets one commit per answered callback until one
-//   comes in time again (or a pixel's, when another output's commit needs it);
+//   the output is off); an output whose frame callback goes unanswered for
+//   six presents is off: its damage waits, and it gets one commit per
+//   answered callback until one comes in time again (or a pixel's, when
+//   another output's commit needs it);
 // - yield: 60 steps a second (FramePacer), waiting in a poll of the socket and
 //   the termination pipe, so input and signals end the wait at once; any key
 //   press, any button press and every pointer position (in the desktop's device
