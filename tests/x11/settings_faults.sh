@@ -204,11 +204,17 @@ save_us=$(median "${saves[@]}") end_us=$(median "${ends[@]}")
 
 # kill_at MICROSECONDS: Return, and SIGKILL that long after it, both from one
 # probe that the throwaway user runs (so it may signal the program whether the
-# test runs as root or not), the kill timed from the key.
+# test runs as root or not), the kill timed from the key. It kills the
+# process that shows the dialog and saves: the program's child where the
+# program judges a lost display from a parent process (a SIGKILL of the
+# parent reaches the child only through its death signal, after the parent's
+# own end, which on a busy machine came after the save every time).
 user_probe=$test_home/bin/x11_probe
 put_as_user "$user_probe" 755 <"$PROBE" || fail "could not copy the probe for $test_user"
 kill_at() {
-    as_user "$user_probe" press-kill Return "$program_pid" "$1" >"$work/press-kill.out" 2>&1 ||
+    local saver
+    saver=$(pgrep -o -P "$program_pid" || echo "$program_pid")
+    as_user "$user_probe" press-kill Return "$saver" "$1" >"$work/press-kill.out" 2>&1 ||
         fail "the probe could not press and kill: $(cat "$work/press-kill.out")"
 }
 
